@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "calc.h"
+#include "io_capture.h"
+
+namespace {
+
+using std::string;
+
+struct LineCase {
+  const char *what;
+  string input;
+  std::vector<string> lines;  // what successive calls store, NUL excluded
+};
+
+const string kEnd(1, '\xff');
+
+std::vector<LineCase> LineCases() {
+  return {
+      {"empty line", "\n", {"\n", kEnd}},
+      {"end of input at once", "", {kEnd}},
+      {"text then end of input", "1 2", {"1 2" + kEnd}},
+      {"98 bytes fit with the newline",
+       string(98, 'a') + "\n",
+       {string(98, 'a') + "\n", kEnd}},
+      // The 99th byte fills the buffer; the newline must stay unread.
+      {"99 bytes leave the newline",
+       string(99, 'b') + "\n",
+       {string(99, 'b'), "\n", kEnd}},
+      {"150 bytes are cut after 99",
+       string(150, 'c') + "\n",
+       {string(99, 'c'), string(51, 'c') + "\n", kEnd}},
+      {"two lines", "3 4 +\n5\n", {"3 4 +\n", "5\n", kEnd}},
+      {"NUL and high bytes are stored as read",
+       string("7\0 8\x80\n", 6),
+       {string("7\0 8\x80\n", 6), kEnd}},
+      // An input byte 0xFF looks just like the end of input.
+      {"0xFF is stored like the end byte",
+       "1\xff"
+       "2\n",
+       {"1\xff"
+        "2\n",
+        kEnd}},
+      {"CR LF keeps the CR", "9\r\n", {"9\r\n", kEnd}},
+  };
+}
+
+TEST(GetLine, StoresTextThenEndByteThenNul) {
+  for (const LineCase &c : LineCases()) {
+    SCOPED_TRACE(c.what);
+    StdinFeed feed(c.input);
+    for (const string &want : c.lines) {
+      char s[calc::MAX_LINE + 8];
+      string(sizeof s, '#').copy(s, sizeof s);
+      int n = calc::getline(s, calc::MAX_LINE);
+      ASSERT_EQ(n, static_cast<int>(want.size()));
+      EXPECT_EQ(string(s, n), want);
+      EXPECT_EQ(s[n], '\0');
+      for (int i = n + 1; i < static_cast<int>(sizeof s); ++i)
+        ASSERT_EQ(s[i], '#') << "byte written past the terminator at " << i;
+    }
+  }
+}
+
+// Guards against an off-by-one at the limit: never more than lim bytes.
+TEST(GetLine, WritesAtMostLimBytes) {
+  for (int lim = 2; lim <= 6; ++lim) {
+    SCOPED_TRACE(lim);
+    StdinFeed feed("abcdefghij\n");
+    char s[16];
+    string(sizeof s, '#').copy(s, sizeof s);
+    int n = calc::getline(s, lim);
+    EXPECT_EQ(n, lim - 1);
+    EXPECT_EQ(string(s, n), string("abcdefghij").substr(0, lim - 1));
+    EXPECT_EQ(s[n], '\0');
+    for (int i = lim; i < static_cast<int>(sizeof s); ++i) ASSERT_EQ(s[i], '#');
+  }
+}
+
+TEST(GetLine, EndOfInputStaysAtItsEnd) {
+  StdinFeed feed("x");
+  char s[calc::MAX_LINE];
+  EXPECT_EQ(calc::getline(s, calc::MAX_LINE), 2);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(calc::getline(s, calc::MAX_LINE), 1);
+    EXPECT_EQ(s[0], '\xff');
+  }
+}
+
+}  // namespace
