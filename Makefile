@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test clang clean
+.PHONY: all run test clang bench clean
 
 all:
 	cmake --preset release >/dev/null
@@ -17,6 +17,13 @@ test:
 # The same with clang++.
 clang:
 	cmake --workflow --preset clang
+
+# Micro-benchmarks of the formatting, then the whole program against the
+# plain getc/printf/atof build (bench/compare.py --help for its options).
+bench:
+	cmake --workflow --preset bench >/dev/null
+	./build/bench/bench/calc_bench --benchmark_color=false
+	python3 bench/compare.py
 
 clean:
 	rm -rf build

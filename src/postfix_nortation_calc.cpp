@@ -2,13 +2,21 @@
 // arithmetic at a time on the operand stack, tracing every push and pop.
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 #include "calc.h"
 
 namespace calc {
+
+// Reads a number token (digits, maybe a point and more digits) into the
+// double that atof would give for it: the nearest one.
+static double to_double(const char *op) {
+  double f = 0.0;
+  std::from_chars(op, op + std::strlen(op), f);
+  return f;
+}
 
 // Takes the next token of the line and acts on it, then evaluates the rest of
 // the line by calling itself. Every call consumes at least one byte, so one
@@ -20,7 +28,10 @@ int do_calc(char *line, char *op) {
   line = getop(line, op);
   unsigned char c = static_cast<unsigned char>(op[0]);
   if (c == '\n') {
-    printf("answer : %.8g\n", pop());
+    char text[64] = "answer : ";
+    char *end = put_g(text + 9, pop(), 8);
+    *end++ = '\n';
+    fwrite(text, 1, static_cast<size_t>(end - text), stdout);
     return rslt;
   }
   if (c == 0xFF) {
@@ -28,7 +39,7 @@ int do_calc(char *line, char *op) {
     return rslt;
   }
   if (std::isdigit(c)) {
-    push(std::atof(op));
+    push(to_double(op));
   } else if (c == '+') {
     op2 = pop();
     push(pop() + op2);
@@ -43,9 +54,11 @@ int do_calc(char *line, char *op) {
     if (op2 != 0.0)
       push(pop() / op2);
     else
-      printf("error: zero divisor\n");
+      fputs("error: zero divisor\n", stdout);
   } else {
-    printf("error: unknown command %s\n", op);
+    fputs("error: unknown command ", stdout);
+    fputs(op, stdout);
+    fputc('\n', stdout);
     return rslt;
   }
   rslt = do_calc(line, op);

@@ -1,30 +1,73 @@
+#include <charconv>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "calc.h"
 
 namespace calc {
 
 namespace {
+constexpr int kTextMax = 32;            // room for "%g" of any double
+constexpr int kTailMax = kTextMax + 8;  // room for "  val:", the text, '\n'
+
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
+// The end of each value's trace line, "  val:" and its "%g" text and the
+// newline: made by its push, shown again by its pop.
+char tail[MAX_STACK][kTailMax];
+int tail_len[MAX_STACK];
+
+// Writes head (9 bytes), the slot number and the slot's tail as one line.
+void trace(const char *head, int slot) {
+  char line[16 + kTailMax];
+  std::memcpy(line, head, 9);
+  char *p = std::to_chars(line + 9, line + 11, slot).ptr;
+  std::memcpy(p, tail[slot], kTailMax);  // the whole slot: a fixed-size copy
+  p += tail_len[slot];
+  fwrite(line, 1, static_cast<size_t>(p - line), stdout);
+}
 }  // namespace
+
+// to_chars with a precision writes exactly what printf's "%.*g" writes in
+// the C locale, inf and nan included. A whole number of at most prec digits
+// comes out of "%g" as that integer, so it takes the much cheaper integer
+// path; -0 does not, as it keeps its sign.
+char *put_g(char *p, double f, int prec) {
+  double limit = prec == 6 ? 1e6 : 1e8;
+  if (f > -limit && f < limit) {
+    long i = static_cast<long>(f);
+    if (i == f && (i != 0 || !std::signbit(f)))
+      return std::to_chars(p, p + kTextMax, i).ptr;
+  }
+  return std::to_chars(p, p + kTextMax, f, std::chars_format::general, prec)
+      .ptr;
+}
 
 void push(double f) {
   if (sp < MAX_STACK) {
-    printf("push  sp:%d  val:%g\n", sp, f);
+    char *t = tail[sp];
+    std::memcpy(t, "  val:", 6);
+    char *end = put_g(t + 6, f, 6);
+    *end++ = '\n';
+    tail_len[sp] = static_cast<int>(end - t);
+    trace("push  sp:", sp);
     val[sp++] = f;
   } else {
-    printf("error: stack full, can't push %g\n", f);
+    char line[32 + kTextMax] = "error: stack full, can't push ";
+    char *p = put_g(line + 30, f, 6);
+    *p++ = '\n';
+    fwrite(line, 1, static_cast<size_t>(p - line), stdout);
   }
 }
 
 double pop() {
   if (sp > 0) {
-    double f = val[--sp];
-    printf("pop   sp:%d  val:%g\n", sp, f);
-    return f;
+    --sp;
+    trace("pop   sp:", sp);
+    return val[sp];
   }
-  printf("error: stack empty\n");
+  fputs("error: stack empty\n", stdout);
   return 0.0;
 }
 

@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+#include "calc.h"
+
+namespace {
+
+// Returns "" when put_g writes f exactly as snprintf does with "%g" and
+// "%.8g", or else a description of the first difference.
+std::string Differs(double f) {
+  for (int prec : {6, 8}) {
+    char want[64];
+    int n = std::snprintf(want, sizeof want, "%.*g", prec, f);
+    char got[64];
+    int m = static_cast<int>(calc::put_g(got, f, prec) - got);
+    if (n != m || std::memcmp(want, got, static_cast<size_t>(n)) != 0) {
+      uint64_t bits;
+      std::memcpy(&bits, &f, sizeof bits);
+      char msg[160];
+      std::snprintf(msg, sizeof msg,
+                    "bits %016llx, %%.%dg: want \"%s\", got \"%.*s\"",
+                    static_cast<unsigned long long>(bits), prec, want, m, got);
+      return msg;
+    }
+  }
+  return "";
+}
+
+double FromBits(uint64_t bits) {
+  double f;
+  std::memcpy(&f, &bits, sizeof f);
+  return f;
+}
+
+TEST(Format, MatchesSnprintfOnSpecialValues) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double specials[] = {
+      0.0,
+      -0.0,
+      inf,
+      -inf,
+      std::nan(""),
+      -std::nan(""),
+      FromBits(0x7ff0000000000001),
+      FromBits(0xfff0000000000001),  // sNaN
+      FromBits(0x7ff8dead00000000),
+      FromBits(0xfff8000000000000),
+      std::numeric_limits<double>::denorm_min(),
+      -DBL_TRUE_MIN * 3,
+      DBL_MIN,
+      -DBL_MIN,
+      DBL_MIN * (1 - DBL_EPSILON),
+      DBL_MAX,
+      -DBL_MAX,
+      DBL_EPSILON,
+      1.0 / 3,
+      2.0 / 3,
+      0.1,
+      0.5,
+      1e100,
+      1e-100,
+      1e22,
+      1e23,
+      9007199254740993.0,
+      999999.4999999999,
+      999999.5,
+      99999999.5,
+      0.000099999995,
+      0.0001,
+      1e-5,
+      9.9999949999999e-5,
+      123456.5,
+      1234567.5,
+      12345678.5,
+      -1e6,
+      1e6,
+      1e8,
+      -1e8,
+      1e6 - 1,
+      1e8 - 1,
+      1e6 - 0.5,
+      1e8 - 0.5,
+  };
+  for (double f : specials) ASSERT_EQ(Differs(f), "");
+}
+
+TEST(Format, MatchesSnprintfNearTheNotationThresholds) {
+  const double edges[] = {1e-5,       1e-4, 1e5,         1e6,          1e7,
+                          1e8,        1e9,  9.999995e-5, 9.9999995e-5, 999999.5,
+                          99999999.5, 0.5,  1,           10,           100};
+  for (double edge : edges) {
+    for (double t : {edge, -edge}) {
+      double up = t, down = t;
+      for (int i = 0; i < 2000; ++i) {
+        ASSERT_EQ(Differs(up), "");
+        ASSERT_EQ(Differs(down), "");
+        up = std::nextafter(up, HUGE_VAL);
+        down = std::nextafter(down, -HUGE_VAL);
+      }
+      for (int k = -20000; k <= 20000; ++k)
+        ASSERT_EQ(Differs(t * (1 + k * 1e-9)), "");
+    }
+  }
+}
+
+TEST(Format, MatchesSnprintfOnIntegersAndDecimals) {
+  for (int i = -200000; i <= 200000; ++i) ASSERT_EQ(Differs(i), "");
+  std::mt19937_64 rng(1);
+  for (int i = 0; i < 300000; ++i) {
+    int64_t big = static_cast<int64_t>(rng() >> (rng() % 64));
+    ASSERT_EQ(Differs(static_cast<double>(big)), "");
+    ASSERT_EQ(Differs(-static_cast<double>(big)), "");
+  }
+  for (int i = 0; i < 400000; ++i) {
+    double digits = static_cast<double>(rng() % 100000000);
+    ASSERT_EQ(Differs(digits / std::pow(10.0, static_cast<int>(rng() % 12))),
+              "");
+  }
+}
+
+TEST(Format, MatchesSnprintfOnRandomBitPatterns) {
+  std::mt19937_64 rng(2);
+  for (int i = 0; i < 1500000; ++i) ASSERT_EQ(Differs(FromBits(rng())), "");
+}
+
+}  // namespace
