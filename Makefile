@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test clang bench clean
+.PHONY: all run test clang asan memcheck fuzz bench clean
 
 all:
 	cmake --preset release >/dev/null
@@ -17,6 +17,24 @@ test:
 # The same with clang++.
 clang:
 	cmake --workflow --preset clang
+
+# The whole suite built with clang++ under AddressSanitizer and UBSan.
+asan:
+	cmake --workflow --preset asan
+
+# The end-to-end cases under valgrind memcheck, and the memory bound.
+memcheck:
+	cmake --workflow --preset memcheck
+
+# Builds the fuzz target, replays the regression inputs and the seeds, then
+# fuzzes for FUZZ_SECONDS (new inputs go to build/fuzz/corpus).
+FUZZ_SECONDS ?= 60
+fuzz:
+	cmake --workflow --preset fuzz
+	mkdir -p build/fuzz/corpus
+	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
+	  -timeout=10 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
+	  build/fuzz/corpus fuzz/corpus
 
 # Micro-benchmarks of the formatting, then the whole program against the
 # plain getc/printf/atof build (bench/compare.py --help for its options).
