@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -129,6 +132,27 @@ TEST(Format, MatchesSnprintfOnIntegersAndDecimals) {
 TEST(Format, MatchesSnprintfOnRandomBitPatterns) {
   std::mt19937_64 rng(2);
   for (int i = 0; i < 1500000; ++i) ASSERT_EQ(Differs(FromBits(rng())), "");
+}
+
+// The evaluator reads number tokens with from_chars; the plain program used
+// atof. Both must give the same double for every token the scanner makes.
+TEST(Parse, FromCharsMatchesAtofOnNumberTokens) {
+  std::mt19937_64 rng(4);
+  for (int i = 0; i < 300000; ++i) {
+    std::string token;
+    size_t digits = 1 + rng() % (i % 10 == 0 ? 99 : 20);
+    size_t point = rng() % (digits + 2);  // past the end: no point
+    for (size_t k = 0; k < digits; ++k) {
+      if (k == point && k > 0) token.push_back('.');
+      token.push_back(static_cast<char>('0' + rng() % 10));
+    }
+    if (point == digits) token.push_back('.');
+    token.resize(std::min<size_t>(token.size(), calc::MAX_LINE - 1));
+    double got = 0;
+    std::from_chars(token.data(), token.data() + token.size(), got);
+    double want = std::atof(token.c_str());
+    ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << token;
+  }
 }
 
 }  // namespace
