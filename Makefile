@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test clang asan memcheck fuzz bench clean
+.PHONY: all run test clang asan memcheck fuzz bench package package-check install clean
 
 all:
 	cmake --preset release >/dev/null
@@ -42,6 +42,19 @@ bench:
 	cmake --workflow --preset bench >/dev/null
 	./build/bench/bench/calc_bench --benchmark_color=false
 	python3 bench/compare.py
+
+# The .deb and the .tar.gz, in build/release.
+package: all
+	cd build/release && cpack
+
+# lintian must find no error and no warning in the .deb.
+package-check: package
+	lintian --fail-on error,warning build/release/*.deb
+
+# Installs under PREFIX (default /usr/local).
+PREFIX ?= /usr/local
+install: all
+	cmake --install build/release --prefix $(PREFIX)
 
 clean:
 	rm -rf build
