@@ -15,8 +15,8 @@ int do_calc(char *line, char *op);
 // stack.cpp
 void push(double f);  // pushes f with its trace line, or reports a full stack
 double pop();  // pops the top with its trace line; 0 and an error when empty
-// Writes f at p as printf's "%.<prec>g" would (at most 32 bytes, no NUL);
-// returns the end of what it wrote.
+// Writes f at p as printf's "%.<prec>g" would, prec from 1 to 17 (at most
+// 32 bytes, no NUL); returns the end of what it wrote.
 char *put_g(char *p, double f, int prec);
 
 // getline.cpp

@@ -34,7 +34,10 @@ void trace(const char *head, int slot) {
 // comes out of "%g" as that integer, so it takes the much cheaper integer
 // path; -0 does not, as it keeps its sign.
 char *put_g(char *p, double f, int prec) {
-  double limit = prec == 6 ? 1e6 : 1e8;
+  constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
+                               1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+  double limit = kPow10[prec];
   if (f > -limit && f < limit) {
     long i = static_cast<long>(f);
     if (i == f && (i != 0 || !std::signbit(f)))

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <limits>
 #include <random>
 #include <string>
@@ -18,8 +19,8 @@ namespace {
 
 // Returns "" when put_g writes f exactly as snprintf does with "%g" and
 // "%.8g", or else a description of the first difference.
-std::string Differs(double f) {
-  for (int prec : {6, 8}) {
+std::string Differs(double f, std::initializer_list<int> precs = {6, 8}) {
+  for (int prec : precs) {
     char want[64];
     int n = std::snprintf(want, sizeof want, "%.*g", prec, f);
     char got[64];
@@ -93,6 +94,18 @@ TEST(Format, MatchesSnprintfOnSpecialValues) {
       1e8 - 0.5,
   };
   for (double f : specials) ASSERT_EQ(Differs(f), "");
+}
+
+TEST(Format, MatchesSnprintfAtEveryPrecision) {
+  std::mt19937_64 rng(5);
+  for (int i = 0; i < 20000; ++i) {
+    double whole = static_cast<double>(rng() >> (rng() % 64));
+    for (double f : {whole, -whole, whole + 0.5, FromBits(rng())}) {
+      ASSERT_EQ(
+          Differs(f, {1, 2, 3, 4, 5, 7, 9, 10, 11, 12, 13, 14, 15, 16, 17}),
+          "");
+    }
+  }
 }
 
 TEST(Format, MatchesSnprintfNearTheNotationThresholds) {
