@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test clang asan memcheck fuzz bench package package-check install clean
+.PHONY: all run test clang asan memcheck fuzz bench package package-check install format format-check clean
 
 all:
 	cmake --preset release >/dev/null
@@ -55,6 +55,15 @@ package-check: package
 PREFIX ?= /usr/local
 install: all
 	cmake --install build/release --prefix $(PREFIX)
+
+SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp
+
+format:
+	clang-format -i $(SOURCES)
+
+# Fails when a file is not as clang-format would write it.
+format-check:
+	clang-format --dry-run -Werror $(SOURCES)
 
 clean:
 	rm -rf build
