@@ -56,9 +56,11 @@ int do_calc(char *line, char *op) {
     else
       fputs("error: zero divisor\n", stdout);
   } else {
-    fputs("error: unknown command ", stdout);
-    fputs(op, stdout);
-    fputc('\n', stdout);
+    char text[32] = "error: unknown command ";  // then the byte, if any
+    size_t n = 23;
+    if (op[0] != '\0') text[n++] = op[0];
+    text[n++] = '\n';
+    fwrite(text, 1, n, stdout);
     return rslt;
   }
   rslt = do_calc(line, op);
