@@ -109,7 +109,7 @@ BENCHMARK(BM_AnswerLinePrintf);
 int main(int argc, char **argv) {
   if (std::freopen("/dev/null", "w", stdout) == nullptr) return 1;
   benchmark::Initialize(&argc, argv);
-  benchmark::ConsoleReporter console;
+  benchmark::ConsoleReporter console(benchmark::ConsoleReporter::OO_Tabular);
   console.SetOutputStream(&std::cerr);
   console.SetErrorStream(&std::cerr);
   benchmark::RunSpecifiedBenchmarks(&console);

@@ -40,7 +40,7 @@ char *put_g(char *p, double f, int prec) {
   double limit = kPow10[prec];
   if (f > -limit && f < limit) {
     long i = static_cast<long>(f);
-    if (i == f && (i != 0 || !std::signbit(f)))
+    if (static_cast<double>(i) == f && (i != 0 || !std::signbit(f)))
       return std::to_chars(p, p + kTextMax, i).ptr;
   }
   return std::to_chars(p, p + kTextMax, f, std::chars_format::general, prec)
