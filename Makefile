@@ -40,7 +40,7 @@ fuzz:
 # plain getc/printf/atof build (bench/compare.py --help for its options).
 bench:
 	cmake --workflow --preset bench >/dev/null
-	./build/bench/bench/calc_bench --benchmark_color=false
+	./build/bench/bench/calc_bench
 	python3 bench/compare.py
 
 # The .deb and the .tar.gz, in build/release.

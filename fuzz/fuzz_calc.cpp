@@ -137,12 +137,18 @@ class Output {
   FILE *file_;
 };
 
+// The least token buffer a line of n bytes can need: its text and a NUL, or
+// one byte and a NUL for the empty token of an empty line.
+std::vector<char> token_buffer(size_t n) {
+  return std::vector<char>(std::max(n + 1, size_t{2}));
+}
+
 // Cuts every token off a copy of line in a buffer of exactly its size, into
 // a token buffer of the least size a token can need, so that the sanitizer
 // catches any read past the terminator and any write past the token.
 void check_tokens(const char *line, int n) {
   std::vector<char> copy(line, line + n + 1);
-  std::vector<char> op(std::max(static_cast<size_t>(n) + 1, size_t{2}));
+  std::vector<char> op = token_buffer(static_cast<size_t>(n));
   char *pos = copy.data();
   char *end = copy.data() + n;  // the terminator
   for (;;) {
@@ -179,7 +185,7 @@ void run_lines(const uint8_t *data, size_t size) {
     if (n > size - i) n = size - i;
     std::vector<char> line(data + i, data + i + n);
     line.push_back('\0');
-    std::vector<char> op(std::max(n + 1, size_t{2}));
+    std::vector<char> op = token_buffer(n);
     i += n;
     calc::do_calc(line.data(), op.data());
   }

@@ -57,7 +57,7 @@ int do_calc(char *line, char *op) {
       fputs("error: zero divisor\n", stdout);
   } else {
     char text[32] = "error: unknown command ";  // then the byte, if any
-    size_t n = 23;
+    size_t n = std::strlen(text);
     if (op[0] != '\0') text[n++] = op[0];
     text[n++] = '\n';
     fwrite(text, 1, n, stdout);

@@ -58,7 +58,7 @@ void push(double f) {
     val[sp++] = f;
   } else {
     char line[32 + kTextMax] = "error: stack full, can't push ";
-    char *p = put_g(line + 30, f, 6);
+    char *p = put_g(line + std::strlen(line), f, 6);
     *p++ = '\n';
     fwrite(line, 1, static_cast<size_t>(p - line), stdout);
   }
