@@ -105,15 +105,16 @@ void check_line(string_view line) {
   }
 }
 
-// Captures stdout from construction to check(), which checks every line.
+// Captures the program's output from construction to check(), which checks
+// every line.
 class Output {
  public:
-  Output() : saved_(stdout), file_(open_memstream(&buf_, &len_)) {
+  Output() : saved_(calc::out), file_(open_memstream(&buf_, &len_)) {
     if (file_ == nullptr) std::abort();
-    stdout = file_;
+    calc::out = file_;
   }
   ~Output() {
-    stdout = saved_;
+    calc::out = saved_;
     std::fclose(file_);
     string_view out(buf_, len_);
     while (!out.empty()) {
@@ -211,8 +212,8 @@ size_t model_line(const uint8_t *data, size_t size, size_t pos, int lim,
 void run_stream(const uint8_t *data, size_t size, int lim) {
   FILE *in = fmemopen(const_cast<uint8_t *>(data), size, "r");
   if (in == nullptr) std::abort();
-  FILE *saved = stdin;
-  stdin = in;
+  FILE *saved = calc::in;
+  calc::in = in;
   size_t pos = 0;
   std::vector<char> want;
   for (bool go_on = true; go_on;) {
@@ -235,7 +236,7 @@ void run_stream(const uint8_t *data, size_t size, int lim) {
       go_on = !at_end;
     }
   }
-  stdin = saved;
+  calc::in = saved;
   std::fclose(in);
 }
 

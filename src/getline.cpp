@@ -4,6 +4,8 @@
 
 namespace calc {
 
+FILE *in = stdin;
+
 // The limit is tested before each read, so that no byte is taken from stdin
 // that would not fit: the rest of a long line stays for the next call. A read
 // error ends the line like the end of input does.
@@ -12,7 +14,7 @@ int getline(char *s, int lim) {
   int ch = 0;
   bool ended = false;
   while (i < lim - 1) {
-    ch = getc(stdin);
+    ch = getc(in);
     if (ch == '\n' || ch == EOF) {
       ended = true;
       break;

@@ -7,6 +7,8 @@
 
 namespace calc {
 
+FILE *out = stdout;
+
 namespace {
 constexpr int kTextMax = 32;            // room for "%g" of any double
 constexpr int kTailMax = kTextMax + 8;  // room for "  val:", the text, '\n'
@@ -25,26 +27,39 @@ void trace(const char *head, int slot) {
   char *p = std::to_chars(line + 9, line + 11, slot).ptr;
   std::memcpy(p, tail[slot], kTailMax);  // the whole slot: a fixed-size copy
   p += tail_len[slot];
-  fwrite(line, 1, static_cast<size_t>(p - line), stdout);
+  fwrite(line, 1, static_cast<size_t>(p - line), out);
 }
 }  // namespace
 
-// to_chars with a precision writes exactly what printf's "%.*g" writes in
-// the C locale, inf and nan included. A whole number of at most prec digits
-// comes out of "%g" as that integer, so it takes the much cheaper integer
-// path; -0 does not, as it keeps its sign.
+// Writes what printf's "%.*g" writes in the C locale: through to_chars with
+// a precision, or snprintf where the library lacks it. A whole number of at
+// most prec digits comes out of "%g" as that integer, so it takes the much
+// cheaper integer path; -0 does not, as it keeps its sign. The sign of a NaN
+// is the CPU's own (x86-64 sets it, ARM and s390x do not), so every NaN is
+// spelled as x86-64 prints it, and a transcript is the same on every machine.
 char *put_g(char *p, double f, int prec) {
   constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
                                1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
                                1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+  if (std::isnan(f)) {
+    std::memcpy(p, "-nan", 4);
+    return p + 4;
+  }
   double limit = kPow10[prec];
   if (f > -limit && f < limit) {
-    long i = static_cast<long>(f);
+    long long i = static_cast<long long>(f);
     if (static_cast<double>(i) == f && (i != 0 || !std::signbit(f)))
       return std::to_chars(p, p + kTextMax, i).ptr;
   }
+#if CALC_FP_CHARCONV
   return std::to_chars(p, p + kTextMax, f, std::chars_format::general, prec)
       .ptr;
+#else
+  char text[kTextMax + 1];
+  int n = std::snprintf(text, sizeof text, "%.*g", prec, f);
+  std::memcpy(p, text, static_cast<size_t>(n));
+  return p + n;
+#endif
 }
 
 void push(double f) {
@@ -60,7 +75,7 @@ void push(double f) {
     char line[32 + kTextMax] = "error: stack full, can't push ";
     char *p = put_g(line + std::strlen(line), f, 6);
     *p++ = '\n';
-    fwrite(line, 1, static_cast<size_t>(p - line), stdout);
+    fwrite(line, 1, static_cast<size_t>(p - line), out);
   }
 }
 
@@ -70,7 +85,7 @@ double pop() {
     trace("pop   sp:", sp);
     return val[sp];
   }
-  fputs("error: stack empty\n", stdout);
+  fputs("error: stack empty\n", out);
   return 0.0;
 }
 

@@ -18,11 +18,16 @@
 namespace {
 
 // Returns "" when put_g writes f exactly as snprintf does with "%g" and
-// "%.8g", or else a description of the first difference.
+// "%.8g", or else a description of the first difference. Every NaN must be
+// "-nan" and the infinities "inf" and "-inf", whatever this C library and
+// this CPU would print.
 std::string Differs(double f, std::initializer_list<int> precs = {6, 8}) {
   for (int prec : precs) {
     char want[64];
-    int n = std::snprintf(want, sizeof want, "%.*g", prec, f);
+    int n = std::isnan(f) ? std::snprintf(want, sizeof want, "-nan")
+            : std::isinf(f)
+                ? std::snprintf(want, sizeof want, "%s", f < 0 ? "-inf" : "inf")
+                : std::snprintf(want, sizeof want, "%.*g", prec, f);
     char got[64];
     int m = static_cast<int>(calc::put_g(got, f, prec) - got);
     if (n != m || std::memcmp(want, got, static_cast<size_t>(n)) != 0) {
@@ -45,6 +50,8 @@ double FromBits(uint64_t bits) {
 }
 
 TEST(Format, MatchesSnprintfOnSpecialValues) {
+  const double zero = 0.0;
+  volatile double huge = DBL_MAX;  // computed at run time, by this CPU
   const double inf = std::numeric_limits<double>::infinity();
   const double specials[] = {
       0.0,
@@ -57,6 +64,8 @@ TEST(Format, MatchesSnprintfOnSpecialValues) {
       FromBits(0xfff0000000000001),  // sNaN
       FromBits(0x7ff8dead00000000),
       FromBits(0xfff8000000000000),
+      huge * 2 - huge * 2,  // inf - inf: the CPU's default NaN
+      zero / zero,
       std::numeric_limits<double>::denorm_min(),
       -DBL_TRUE_MIN * 3,
       DBL_MIN,
@@ -147,8 +156,10 @@ TEST(Format, MatchesSnprintfOnRandomBitPatterns) {
   for (int i = 0; i < 1500000; ++i) ASSERT_EQ(Differs(FromBits(rng())), "");
 }
 
+#if CALC_FP_CHARCONV
 // The evaluator reads number tokens with from_chars; the plain program used
 // atof. Both must give the same double for every token the scanner makes.
+// (Without from_chars the evaluator calls strtod, which is what atof is.)
 TEST(Parse, FromCharsMatchesAtofOnNumberTokens) {
   std::mt19937_64 rng(4);
   for (int i = 0; i < 300000; ++i) {
@@ -167,5 +178,6 @@ TEST(Parse, FromCharsMatchesAtofOnNumberTokens) {
     ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << token;
   }
 }
+#endif
 
 }  // namespace

@@ -1,5 +1,5 @@
-// Test helpers that stand a temporary file in for stdin or stdout, so that
-// the modules can be driven with exact bytes and their output read back.
+// Test helpers that point the modules' input or output at a temporary file,
+// so that they can be driven with exact bytes and their output read back.
 #ifndef POSTFIX_NORTATION_CALC_TESTS_IO_CAPTURE_H_
 #define POSTFIX_NORTATION_CALC_TESTS_IO_CAPTURE_H_
 
@@ -7,13 +7,17 @@
 #include <string>
 #include <string_view>
 
-// While alive, stdout writes into a temporary file; text() returns what has
-// been written since the last call.
+#include "calc.h"
+
+// While alive, the modules' output goes into a temporary file; text() returns
+// what has been written since the last call.
 class StdoutCapture {
  public:
-  StdoutCapture() : saved_(stdout), file_(std::tmpfile()) { stdout = file_; }
+  StdoutCapture() : saved_(calc::out), file_(std::tmpfile()) {
+    calc::out = file_;
+  }
   ~StdoutCapture() {
-    stdout = saved_;
+    calc::out = saved_;
     std::fclose(file_);
   }
   StdoutCapture(const StdoutCapture &) = delete;
@@ -27,7 +31,7 @@ class StdoutCapture {
     while ((c = std::getc(file_)) != EOF) out.push_back(static_cast<char>(c));
     std::fclose(file_);
     file_ = std::tmpfile();
-    stdout = file_;
+    calc::out = file_;
     return out;
   }
 
@@ -36,17 +40,18 @@ class StdoutCapture {
   FILE *file_;
 };
 
-// While alive, stdin reads the given bytes and then meets the end of input.
+// While alive, the line reader reads the given bytes and then meets the end of
+// input.
 class StdinFeed {
  public:
   explicit StdinFeed(std::string_view bytes)
-      : saved_(stdin), file_(std::tmpfile()) {
+      : saved_(calc::in), file_(std::tmpfile()) {
     std::fwrite(bytes.data(), 1, bytes.size(), file_);
     std::rewind(file_);
-    stdin = file_;
+    calc::in = file_;
   }
   ~StdinFeed() {
-    stdin = saved_;
+    calc::in = saved_;
     std::fclose(file_);
   }
   StdinFeed(const StdinFeed &) = delete;
