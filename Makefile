@@ -1,6 +1,15 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test clang asan memcheck fuzz bench package package-check install format format-check clean
+.PHONY: all run test check clang asan memcheck fuzz bench package \
+        package-check package-windows ports wasm dist install uninstall \
+        format format-check clean
+
+VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
+# Packages carry the time of the last commit (or of the changelog outside a
+# git tree), so that two builds of one commit give the same bytes.
+SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || \
+                       date -r doc/changelog +%s)
+export SOURCE_DATE_EPOCH
 
 all:
 	cmake --preset release >/dev/null
@@ -13,6 +22,7 @@ run: all
 # Builds everything with warnings as errors and runs every test.
 test:
 	cmake --workflow --preset ci
+check: test
 
 # The same with clang++.
 clang:
@@ -43,6 +53,18 @@ bench:
 	./build/bench/bench/calc_bench
 	python3 bench/compare.py
 
+# The whole suite on every other system, each compared with the x86-64
+# build: libc++, snprintf/strtod numbers, Windows under Wine, 32-bit x86,
+# s390x under qemu-user, WebAssembly under Node.js.
+PORTS = libcxx stdio-numbers mingw i686 s390x wasm
+ports: test
+	for p in $(PORTS); do cmake --workflow --preset $$p || exit 1; done
+
+# The console program as WebAssembly: node build/wasm/postfix_nortation_calc.js
+wasm:
+	cmake --preset wasm >/dev/null
+	cmake --build --preset wasm --target postfix_nortation_calc
+
 # The .deb and the .tar.gz, in build/release.
 package: all
 	cd build/release && cpack
@@ -51,10 +73,31 @@ package: all
 package-check: package
 	lintian --fail-on error,warning build/release/*.deb
 
-# Installs under PREFIX (default /usr/local).
+# The Windows .zip (a static .exe, the README and the licence), in build/mingw.
+package-windows:
+	cmake --preset mingw >/dev/null
+	cmake --build --preset mingw --target postfix_nortation_calc
+	cd build/mingw && cpack
+
+# The source release of the last commit: build/postfix-nortation-calc-VERSION.tar.gz
+dist:
+	mkdir -p build
+	git archive --format=tar --prefix=postfix-nortation-calc-$(VERSION)/ HEAD | \
+	  gzip -9n >build/postfix-nortation-calc-$(VERSION).tar.gz
+	@echo build/postfix-nortation-calc-$(VERSION).tar.gz
+
+# Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set.
 PREFIX ?= /usr/local
+prefix ?= $(PREFIX)
 install: all
-	cmake --install build/release --prefix $(PREFIX)
+	cmake --install build/release --prefix $(prefix)
+
+# Removes what the last install put in place.
+uninstall:
+	@test -f build/release/install_manifest.txt || \
+	  { echo "nothing installed from this tree"; exit 1; }
+	while read -r f; do rm -f "$(DESTDIR)$$f"; done <build/release/install_manifest.txt
+	rm -f build/release/install_manifest.txt
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp
 
