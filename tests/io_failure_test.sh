@@ -33,6 +33,9 @@ cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL directory as stdin: stdout"; faile
 yes '1 2 +' | timeout 20 "$exe" >/dev/full 2>"$tmp/err"
 check "endless input, full device" 1 $? "postfix_nortation_calc: write error: No space left on device"
 
+"$exe" --help >/dev/full 2>"$tmp/err"
+check "--help, full device" 1 $? "postfix_nortation_calc: write error: No space left on device"
+
 "$exe" <"$in" >/dev/null 2>"$tmp/err"
 check "no failure" 0 $? ""
 

@@ -4,14 +4,21 @@
     memory_test.py PROGRAM GENERATOR
 
 Under valgrind the heap use (the C runtime's own buffers only) must be the
-same for 1,000 and 20,000 lines, and without it the peak resident size must
-be the same, give or take two pages, for 1,000 and 1,000,000 lines.
+same for 1,000 and 20,000 lines. Without it, the peak resident size of the
+program for 1,000,000 lines may exceed that for the first 1,000 of them by
+at most 512 KiB: a leak of one byte a line would add 977 KiB. The peak is
+taken by GNU time, which forks the program from its own small process: a
+child that Python forked would report Python's size, which Linux keeps as
+the high-water mark across exec.
 """
 import os
 import re
 import subprocess
 import sys
 import tempfile
+
+TIME = "/usr/bin/time"  # GNU time (Debian: time)
+BOUND_KIB = 512
 
 
 def generate(gen, lines, path):
@@ -34,14 +41,17 @@ def heap_use(exe, path):
 
 def peak_kib(exe, path):
     with open(path, "rb") as i:
-        proc = subprocess.Popen([exe], stdin=i, stdout=subprocess.DEVNULL)
-        _, status, usage = os.wait4(proc.pid, 0)
-    if os.waitstatus_to_exitcode(status) != 0:
-        sys.exit(f"{exe}: status {status}")
-    return usage.ru_maxrss
+        res = subprocess.run([TIME, "-f", "%M", exe], stdin=i,
+                             stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
+                             text=True)
+    if res.returncode != 0:
+        sys.exit(f"{exe}: status {res.returncode}\n{res.stderr}")
+    return int(res.stderr.split()[-1])
 
 
 def main(exe, gen):
+    if not os.access(TIME, os.X_OK):
+        sys.exit(f"{TIME} is missing: install GNU time")
     with tempfile.TemporaryDirectory() as tmp:
         paths = {}
         for n in (1000, 20000, 1000000):
@@ -51,7 +61,7 @@ def main(exe, gen):
         print(f"heap: {small} (allocs, bytes) for 1,000 lines, {large} for 20,000")
         rss_small, rss_large = peak_kib(exe, paths[1000]), peak_kib(exe, paths[1000000])
         print(f"peak RSS: {rss_small} KiB for 1,000 lines, {rss_large} KiB for 1,000,000")
-    ok = small == large and abs(rss_large - rss_small) <= 8
+    ok = small == large and rss_large - rss_small <= BOUND_KIB
     print(f"memory: {int(ok)} passed, {int(not ok)} failed")
     return 0 if ok else 1
 
