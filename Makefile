@@ -2,7 +2,7 @@
 MAKEFLAGS += --no-print-directory
 .PHONY: all run test check clang asan memcheck fuzz bench package \
         package-check package-windows ports wasm dist install uninstall \
-        format format-check clean
+        web web-serve web-test format format-check clean
 
 VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Packages carry the time of the last commit (or of the changelog outside a
@@ -64,6 +64,25 @@ ports: test
 wasm:
 	cmake --preset wasm >/dev/null
 	cmake --build --preset wasm --target postfix_nortation_calc
+
+# The web page in build/web: open build/web/index.html, or serve it.
+WEB_FILES = web/index.html web/page.js web/style.css
+web:
+	cmake --preset wasm >/dev/null
+	cmake --build --preset wasm --target calc_web
+	mkdir -p build/web
+	cp $(WEB_FILES) build/wasm/calc_web.js build/web/
+
+# Serves build/web on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
+WEB_PORT ?= 8000
+web-serve: web
+	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
+
+# The page in headless Chromium, driven by Playwright, against the native
+# program (needs chromium and npm; installs playwright-core from web/).
+web-test: all web
+	cd web && npm ci --no-audit --no-fund
+	cd web && CALC_EXE=../build/release/postfix_nortation_calc npm test
 
 # The .deb and the .tar.gz, in build/release.
 package: all
