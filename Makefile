@@ -115,7 +115,7 @@ install: all
 uninstall:
 	@test -f build/release/install_manifest.txt || \
 	  { echo "nothing installed from this tree"; exit 1; }
-	while read -r f; do rm -f "$(DESTDIR)$$f"; done <build/release/install_manifest.txt
+	while read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f"; done <build/release/install_manifest.txt
 	rm -f build/release/install_manifest.txt
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp
