@@ -4,6 +4,8 @@
 The prompt must show before anything is typed (nothing but the C library's
 flush before a read makes it visible), the program must not echo what it
 reads, and Ctrl-D at the prompt must end the run on the prompt's line.
+
+    terminal_test.py PROGRAM [LAUNCHER...]   (LAUNCHER: node, for WebAssembly)
 """
 import os
 import pty
@@ -39,10 +41,11 @@ def expect(what, got, want):
         raise AssertionError(f"{what}:\n got  {got!r}\n want {want!r}")
 
 
-def main(exe):
+def main(exe, launcher):
+    argv = launcher + [exe]
     pid, fd = pty.fork()
     if pid == 0:
-        os.execv(exe, [exe])
+        os.execvp(argv[0], argv)
     try:
         expect("banner and first prompt", read_until(fd, b"input > "),
                b"**** Postfix Nortation ****\r\ninput > ")
@@ -72,7 +75,7 @@ def main(exe):
 
 if __name__ == "__main__":
     try:
-        main(sys.argv[1])
+        main(sys.argv[1], sys.argv[2:])
     except AssertionError as e:
         print(f"terminal: {e}")
         sys.exit(1)
