@@ -1,18 +1,18 @@
 # Installs the build into a scratch prefix, checks where the files land, and
 # runs the installed program on one end-to-end case.
-#   cmake -DBUILD=dir -DPREFIX=dir [-DSUFFIX=.exe] [-DLAUNCHER=a;b]
-#         -DIN=tN.in -DOUT=tN.out -P install_test.cmake
+#   cmake -DBUILD=dir -DPREFIX=dir -DPROGRAM=bin/prog "-DFILES=a;b"
+#         [-DLAUNCHER=a;b] -DIN=tN.in -DOUT=tN.out -P install_test.cmake
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX}
                 OUTPUT_QUIET RESULT_VARIABLE status)
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${status}")
 endif()
-foreach(file bin/postfix_nortation_calc${SUFFIX} share/man/man1/postfix_nortation_calc.1)
+foreach(file ${PROGRAM} ${FILES})
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "not installed: ${PREFIX}/${file}")
   endif()
 endforeach()
-set(EXE ${PREFIX}/bin/postfix_nortation_calc${SUFFIX})
+set(EXE ${PREFIX}/${PROGRAM})
 set(ACTUAL ${PREFIX}/actual.out)
 include(${CMAKE_CURRENT_LIST_DIR}/golden.cmake)
