@@ -43,12 +43,16 @@ Module['preRun'].push(function () {
     }
   }
 
+  // A native program that writes into a closed pipe dies of SIGPIPE, which
+  // the shell reports as status 141; Node.js ignores the signal, so the
+  // status is given by hand.
   function nodeWrite(fd, data) {
     var fs = require('fs');
     for (var done = 0; done < data.length;) {
       try {
         done += fs.writeSync(fd, data, done, data.length - done);
       } catch (e) {
+        if (e.code === 'EPIPE') process.exit(141);
         if (e.code !== 'EAGAIN') throw e;
         pause();
       }
