@@ -3,63 +3,96 @@
 #ifndef POSTFIX_NORTATION_CALC_TESTS_IO_CAPTURE_H_
 #define POSTFIX_NORTATION_CALC_TESTS_IO_CAPTURE_H_
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <string_view>
 
 #include "calc.h"
 
+// A scratch file in the working directory, named after the running test:
+// tmpfile() is no use on Windows, which makes it in the root of the drive,
+// where a user may not write and tests running side by side collide.
+class ScratchFile {
+ public:
+  ScratchFile() {
+    static int count = 0;
+    const testing::TestInfo *test =
+        testing::UnitTest::GetInstance()->current_test_info();
+    path_ = std::string(test ? test->test_suite_name() : "calc") + "." +
+            (test ? test->name() : "test") + "." + std::to_string(count++) +
+            ".tmp";
+    file_ = std::fopen(path_.c_str(), "w+b");
+    check();
+  }
+  ~ScratchFile() {
+    std::fclose(file_);
+    std::remove(path_.c_str());
+  }
+  ScratchFile(const ScratchFile &) = delete;
+  ScratchFile &operator=(const ScratchFile &) = delete;
+
+  FILE *get() const { return file_; }
+  void truncate() {
+    file_ = std::freopen(path_.c_str(), "w+b", file_);
+    check();
+  }
+
+ private:
+  void check() const {
+    if (file_ != nullptr) return;
+    std::perror(path_.c_str());
+    std::abort();
+  }
+
+  std::string path_;
+  FILE *file_;
+};
+
 // While alive, the modules' output goes into a temporary file; text() returns
 // what has been written since the last call.
 class StdoutCapture {
  public:
-  StdoutCapture() : saved_(calc::out), file_(std::tmpfile()) {
-    calc::out = file_;
-  }
-  ~StdoutCapture() {
-    calc::out = saved_;
-    std::fclose(file_);
-  }
+  StdoutCapture() : saved_(calc::out) { calc::out = file_.get(); }
+  ~StdoutCapture() { calc::out = saved_; }
   StdoutCapture(const StdoutCapture &) = delete;
   StdoutCapture &operator=(const StdoutCapture &) = delete;
 
   std::string text() {
-    std::fflush(file_);
-    std::rewind(file_);
+    FILE *f = file_.get();
+    std::fflush(f);
+    std::rewind(f);
     std::string out;
     int c;
-    while ((c = std::getc(file_)) != EOF) out.push_back(static_cast<char>(c));
-    std::fclose(file_);
-    file_ = std::tmpfile();
-    calc::out = file_;
+    while ((c = std::getc(f)) != EOF) out.push_back(static_cast<char>(c));
+    file_.truncate();
+    calc::out = file_.get();
     return out;
   }
 
  private:
   FILE *saved_;
-  FILE *file_;
+  ScratchFile file_;
 };
 
 // While alive, the line reader reads the given bytes and then meets the end of
 // input.
 class StdinFeed {
  public:
-  explicit StdinFeed(std::string_view bytes)
-      : saved_(calc::in), file_(std::tmpfile()) {
-    std::fwrite(bytes.data(), 1, bytes.size(), file_);
-    std::rewind(file_);
-    calc::in = file_;
+  explicit StdinFeed(std::string_view bytes) : saved_(calc::in) {
+    std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
+    std::rewind(file_.get());
+    calc::in = file_.get();
   }
-  ~StdinFeed() {
-    calc::in = saved_;
-    std::fclose(file_);
-  }
+  ~StdinFeed() { calc::in = saved_; }
   StdinFeed(const StdinFeed &) = delete;
   StdinFeed &operator=(const StdinFeed &) = delete;
 
  private:
   FILE *saved_;
-  FILE *file_;
+  ScratchFile file_;
 };
 
 #endif  // POSTFIX_NORTATION_CALC_TESTS_IO_CAPTURE_H_
