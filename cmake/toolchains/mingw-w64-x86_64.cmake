@@ -1,17 +1,11 @@
-# 64-bit Windows with MinGW-w64 g++ (Debian: g++-mingw-w64-x86-64-posix),
-# linked statically so that the .exe runs on a plain Windows; tests run
-# under Wine (Debian: wine wine64).
+# 64-bit Windows with MinGW-w64 g++ (Debian: g++-mingw-w64-x86-64-posix);
+# tests run under Wine (Debian: wine wine64).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
+set(CALC_TRIPLE x86_64-w64-mingw32)
+set(CALC_TOOL_SUFFIX -posix)
+include(${CMAKE_CURRENT_LIST_DIR}/gnu-cross.cmake)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(CALC_WINE NAMES wine wine64)
 if(CALC_WINE)
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CALC_WINE})
