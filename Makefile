@@ -88,9 +88,15 @@ web-test: all web
 package: all
 	cd build/release && cpack
 
-# lintian must find no error and no warning in the .deb.
+# lintian must find no error and no warning in the .deb, and the program,
+# built and packaged, must have every hardening feature that Debian 12 gives
+# its own packages (control-flow integrity is not among them).
 package-check: package
 	lintian --fail-on error,warning build/release/*.deb
+	rm -rf build/release/deb-root
+	dpkg-deb -x build/release/*.deb build/release/deb-root
+	hardening-check --nocfprotection build/release/postfix_nortation_calc \
+	  build/release/deb-root/usr/bin/postfix_nortation_calc
 
 # The Windows .zip (a static .exe, the README and the licence), in build/mingw.
 package-windows:
