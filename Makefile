@@ -1,7 +1,7 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
 .PHONY: all run test check clang asan memcheck fuzz bench package \
-        package-check package-windows ports wasm dist install uninstall \
+        package-check package-reproducible package-windows ports wasm dist install uninstall \
         web web-serve web-test format format-check clean
 
 VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -97,6 +97,15 @@ package-check: package
 	dpkg-deb -x build/release/*.deb build/release/deb-root
 	hardening-check --nocfprotection build/release/postfix_nortation_calc \
 	  build/release/deb-root/usr/bin/postfix_nortation_calc
+
+# Two package builds from scratch must give the same bytes.
+package-reproducible: package
+	rm -rf build/repro && mkdir -p build/repro
+	cp build/release/*.deb build/release/*.tar.gz build/repro/
+	rm -rf build/release
+	$(MAKE) package >/dev/null
+	for f in build/repro/*; do cmp "$$f" "build/release/$${f##*/}" || exit 1; done
+	@echo "packages: reproducible"
 
 # The Windows .zip (a static .exe, the README and the licence), in build/mingw.
 package-windows:
