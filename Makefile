@@ -133,7 +133,8 @@ uninstall:
 	while read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f"; done <build/release/install_manifest.txt
 	rm -f build/release/install_manifest.txt
 
-SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp
+SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
+          web/*.cpp wasm/*.cpp
 
 format:
 	clang-format -i $(SOURCES)

@@ -87,16 +87,17 @@ namespace {
 
 constexpr char kUsage[] =
     "Usage: postfix_nortation_calc [--help | --version]\n"
-    "Evaluates postfix (reverse Polish) arithmetic read from standard input,\n"
-    "one line at a time, and traces every push and pop on its operand stack:\n"
-    "type a line such as 3 4 + and press Enter. End the input with Ctrl-D\n"
-    "(on Windows: Ctrl-Z, then Enter). The manual: man "
-    "postfix_nortation_calc\n";
+    "Evaluates postfix (reverse Polish) arithmetic from standard input,\n"
+    "a line at a time, and traces each push and pop on its operand stack.\n"
+    "Type a line such as 3 4 + and press Enter; end the input with Ctrl-D\n"
+    "(on Windows: Ctrl-Z, then Enter).\n"
+    "The manual: man postfix_nortation_calc\n";
 
-constexpr char kVersion[] =
-    "postfix_nortation_calc " CALC_VERSION
-    "\n"
-    "MIT License: free to use, change and share; no warranty.\n";
+// The version, then the licence on one line.
+constexpr char kVersion[] = "postfix_nortation_calc " CALC_VERSION
+                            "\n"
+                            "MIT License: free to use, change and share; "
+                            "no warranty.\n";
 
 // Says on stderr why the run failed; errno 0 is taken as a plain I/O error.
 void report(const char *what, int err) {
