@@ -134,7 +134,7 @@ uninstall:
 	rm -f build/release/install_manifest.txt
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
-          web/*.cpp wasm/*.cpp
+          web/*.cpp wasm/*.cpp web/*.js wasm/*.js web/tests/*.mjs
 
 format:
 	clang-format -i $(SOURCES)

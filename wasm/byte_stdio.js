@@ -14,10 +14,18 @@
 // typed line, as on a terminal.
 
 Module['preRun'] = Module['preRun'] || [];
-Module['preRun'].push(function () {
+Module['preRun'].push(function() {
   // Node.js error codes as emscripten's C library numbers them.
-  var ERRNO = {EAGAIN: 6, EBADF: 8, EFBIG: 22, EINTR: 27, EIO: 29,
-               EISDIR: 31, ENOSPC: 51, EPIPE: 64};
+  var ERRNO = {
+    EAGAIN: 6,
+    EBADF: 8,
+    EFBIG: 22,
+    EINTR: 27,
+    EIO: 29,
+    EISDIR: 31,
+    ENOSPC: 51,
+    EPIPE: 64
+  };
 
   function fail(e) {
     throw new FS.ErrnoError(ERRNO[e && e.code] || ERRNO.EIO);
@@ -64,7 +72,7 @@ Module['preRun'].push(function () {
 
   function output(fd) {
     return {
-      write: function (stream, buffer, offset, length) {
+      write: function(stream, buffer, offset, length) {
         try {
           write(fd, buffer.slice(offset, offset + length));
         } catch (e) {
@@ -76,7 +84,7 @@ Module['preRun'].push(function () {
   }
 
   var input = {
-    read: function (stream, buffer, offset, length) {
+    read: function(stream, buffer, offset, length) {
       if (length === 0) return 0;
       Module['_fflush'](0);
       var data;

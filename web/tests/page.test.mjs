@@ -8,20 +8,21 @@
 // The page is build/web/index.html (make web). CHROMIUM names the browser
 // when it is not "chromium" on PATH; SCREENSHOT=file saves a picture of a
 // session.
+import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {readFileSync, readdirSync, existsSync} from 'node:fs';
+import {existsSync, readdirSync, readFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
-import assert from 'node:assert/strict';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 import {chromium} from 'playwright-core';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
 const webDir = path.join(root, 'build', 'web');
-const exe = path.resolve(process.env.CALC_EXE ||
-                         path.join(root, 'build', 'release', 'postfix_nortation_calc'));
+const exe = path.resolve(
+    process.env.CALC_EXE ||
+    path.join(root, 'build', 'release', 'postfix_nortation_calc'));
 const PROMPT = 'input > ';
 
 function findChromium() {
@@ -84,9 +85,12 @@ function stackFrom(text) {
 // Golden inputs a person can type: printable lines, each ended by Enter.
 function typableGoldens() {
   const dir = path.join(root, 'tests', 'golden');
-  return readdirSync(dir).filter((f) => f.endsWith('.in')).sort()
+  return readdirSync(dir)
+      .filter((f) => f.endsWith('.in'))
+      .sort()
       .map((f) => ({name: f, text: readFileSync(path.join(dir, f), 'latin1')}))
-      .filter(({text}) => text.endsWith('\n') && /^[\x20-\x7e\t\n]*$/.test(text))
+      .filter(
+          ({text}) => text.endsWith('\n') && /^[\x20-\x7e\t\n]*$/.test(text))
       .map(({name, text}) => ({name, lines: text.slice(0, -1).split('\n')}));
 }
 
@@ -97,9 +101,11 @@ before(async () => {
   assert.ok(existsSync(path.join(webDir, 'index.html')), 'run make web first');
   browser = await chromium.launch({
     executablePath: findChromium(),
-    args: ['--disable-gpu', '--disable-quic', '--no-first-run',
-           '--disable-background-networking', '--disable-component-update',
-           '--disable-sync'],
+    args: [
+      '--disable-gpu', '--disable-quic', '--no-first-run',
+      '--disable-background-networking', '--disable-component-update',
+      '--disable-sync'
+    ],
   });
 });
 
@@ -120,8 +126,8 @@ async function open(url = pathToFileURL(path.join(webDir, 'index.html')).href) {
 const transcriptText = () => page.locator('#transcript').textContent();
 
 async function stackView() {
-  return page.locator('#stack [data-slot]').evaluateAll((els) =>
-      els.map((el) => [el.dataset.slot, el.textContent]));
+  return page.locator('#stack [data-slot]')
+      .evaluateAll((els) => els.map((el) => [el.dataset.slot, el.textContent]));
 }
 
 const slots = (stack) => stack.map((v, i) => [String(i), v]);
@@ -138,9 +144,11 @@ describe('Page/Transcript', () => {
       const want = terminalTranscript(lines);
       for (let i = 0; i < lines.length; ++i) {
         await type(lines[i]);
-        assert.equal(await transcriptText(), want.afterLine[i], `after line ${i + 1}`);
-        assert.deepEqual(await stackView(), slots(stackFrom(want.afterLine[i])),
-                         `stack after line ${i + 1}`);
+        assert.equal(
+            await transcriptText(), want.afterLine[i], `after line ${i + 1}`);
+        assert.deepEqual(
+            await stackView(), slots(stackFrom(want.afterLine[i])),
+            `stack after line ${i + 1}`);
       }
       await page.locator('#eof').click();
       assert.equal(await transcriptText(), want.transcript);
@@ -149,32 +157,47 @@ describe('Page/Transcript', () => {
     });
   }
 
-  test('a line over 99 bytes is cut and read on, as on a terminal', async () => {
-    await open();
-    const lines = ['1 '.repeat(75), '+ + + ' + '2 '.repeat(60) + '*', ''];
-    const want = terminalTranscript(lines);
-    for (const line of lines) await type(line);
-    assert.equal(await transcriptText(), want.afterLine[2]);
-    assert.deepEqual(await stackView(), slots(stackFrom(want.afterLine[2])));
-    await page.close();
-  });
+  test(
+      'a line over 99 bytes is cut and read on, as on a terminal', async () => {
+        await open();
+        const lines = [
+          '1 '.repeat(75),
+          '+ + + ' +
+              '2 '.repeat(60) + '*',
+          ''
+        ];
+        const want = terminalTranscript(lines);
+        for (const line of lines) await type(line);
+        assert.equal(await transcriptText(), want.afterLine[2]);
+        assert.deepEqual(
+            await stackView(), slots(stackFrom(want.afterLine[2])));
+        await page.close();
+      });
 
   test('works from a static server as from a file', async () => {
-    const types = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css'};
+    const types = {
+      '.html': 'text/html',
+      '.js': 'text/javascript',
+      '.css': 'text/css'
+    };
     const server = createServer((req, res) => {
-      const file = path.join(webDir, path.normalize(req.url === '/' ? '/index.html' : req.url));
+      const file = path.join(
+          webDir, path.normalize(req.url === '/' ? '/index.html' : req.url));
       if (!file.startsWith(webDir) || !existsSync(file)) {
         res.writeHead(404).end();
         return;
       }
-      res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+      res.writeHead(200, {
+        'Content-Type': types[path.extname(file)] || 'application/octet-stream'
+      });
       res.end(readFileSync(file));
     });
     await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
     try {
       await open(`http://127.0.0.1:${server.address().port}/`);
       await type('3 4 +');
-      assert.equal(await transcriptText(), terminalTranscript(['3 4 +']).afterLine[0]);
+      assert.equal(
+          await transcriptText(), terminalTranscript(['3 4 +']).afterLine[0]);
       await page.close();
     } finally {
       server.close();
@@ -221,8 +244,9 @@ describe('Page/Stepping', () => {
     assert.match(notes[0], /empty/i);
     assert.match(notes[1], /empty/i);
     assert.deepEqual(notes.slice(2), ['', '', '']);
-    assert.deepEqual(await page.locator('#steps li.error').allTextContents(),
-                     ['error: stack empty', 'error: stack empty']);
+    assert.deepEqual(
+        await page.locator('#steps li.error').allTextContents(),
+        ['error: stack empty', 'error: stack empty']);
     await page.close();
   });
 
@@ -245,7 +269,9 @@ describe('Page/Controls', () => {
     await type('2 3 *');
     await page.locator('#eof').click();
     const text = await transcriptText();
-    assert.ok(text.endsWith('answer : 6\ninput > *********  Quit  **********\n'), text);
+    assert.ok(
+        text.endsWith('answer : 6\ninput > *********  Quit  **********\n'),
+        text);
     assert.ok(await page.locator('#line').isDisabled());
     assert.ok(await page.locator('#eof').isDisabled());
     await page.close();
@@ -254,8 +280,9 @@ describe('Page/Controls', () => {
   test('Ctrl-D on an empty line ends the input', async () => {
     await open();
     await page.locator('#line').press('Control+d');
-    assert.equal(await transcriptText(),
-                 '**** Postfix Nortation ****\ninput > *********  Quit  **********\n');
+    assert.equal(
+        await transcriptText(),
+        '**** Postfix Nortation ****\ninput > *********  Quit  **********\n');
     await page.close();
   });
 
@@ -265,10 +292,12 @@ describe('Page/Controls', () => {
     assert.deepEqual(await stackView(), [['0', '7']]);
     await page.locator('#restart').click();
     await page.waitForFunction(() => !document.getElementById('line').disabled);
-    assert.equal(await transcriptText(), '**** Postfix Nortation ****\ninput > ');
+    assert.equal(
+        await transcriptText(), '**** Postfix Nortation ****\ninput > ');
     assert.deepEqual(await stackView(), []);
     await type('9');
-    assert.equal(await transcriptText(), terminalTranscript(['9']).afterLine[0]);
+    assert.equal(
+        await transcriptText(), terminalTranscript(['9']).afterLine[0]);
     await page.close();
   });
 
@@ -291,7 +320,8 @@ describe('Page/Controls', () => {
   test('an example button types its line', async () => {
     await open();
     await page.locator('button[data-line="-3"]').click();
-    assert.equal(await transcriptText(), terminalTranscript(['-3']).afterLine[0]);
+    assert.equal(
+        await transcriptText(), terminalTranscript(['-3']).afterLine[0]);
     assert.deepEqual(await stackView(), [['0', '0']]);
     if (process.env.SCREENSHOT) {
       await page.setViewportSize({width: 1100, height: 800});
