@@ -33,6 +33,10 @@ constexpr int MAX_LINE = 100;   // bytes of the line buffer and the token buffer
 constexpr int MAX_STACK = 100;  // values the operand stack holds
 
 // postfix_nortation_calc.cpp
+// The texts of the prompt loop, written by main and by the web page's bridge.
+constexpr char BANNER[] = "**** Postfix Nortation ****\n";
+constexpr char PROMPT[] = "input > ";
+constexpr char QUIT[] = "*********  Quit  **********\n";
 // Evaluates the line from line on, one token per call, using op for the
 // token; returns 1 to ask for another line, 0 at the end of input.
 int do_calc(char *line, char *op);

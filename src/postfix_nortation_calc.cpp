@@ -155,10 +155,10 @@ int main(int argc, char **argv) {
   }
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
-  fputs("**** Postfix Nortation ****\n", stdout);
+  fputs(calc::BANNER, stdout);
   int go_on = 1;
   while (go_on == 1) {
-    fputs("input > ", stdout);
+    fputs(calc::PROMPT, stdout);
     calc::getline(line, calc::MAX_LINE);
     if (read_err < 0 && ferror(stdin)) read_err = errno;
     go_on = calc::do_calc(line, op);
@@ -167,7 +167,6 @@ int main(int argc, char **argv) {
       break;
     }
   }
-  if (fputs("*********  Quit  **********\n", stdout) == EOF && write_err < 0)
-    write_err = errno;
+  if (fputs(calc::QUIT, stdout) == EOF && write_err < 0) write_err = errno;
   return finish(read_err, write_err);
 }

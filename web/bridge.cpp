@@ -30,8 +30,8 @@ bool pending() {
 
 // The banner and the first prompt.
 extern "C" void calc_start() {
-  fputs("**** Postfix Nortation ****\n", stdout);
-  fputs("input > ", stdout);
+  fputs(calc::BANNER, stdout);
+  fputs(calc::PROMPT, stdout);
   fflush(stdout);
 }
 
@@ -44,9 +44,9 @@ extern "C" int calc_run() {
   while (!ended && (closed || pending())) {
     calc::getline(line, calc::MAX_LINE);
     if (calc::do_calc(line, op) == 1) {
-      fputs("input > ", stdout);
+      fputs(calc::PROMPT, stdout);
     } else {
-      fputs("*********  Quit  **********\n", stdout);
+      fputs(calc::QUIT, stdout);
       ended = true;
     }
   }

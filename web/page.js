@@ -23,8 +23,8 @@ const PROMPT = 'input > ';
 let engine = null;    // the running program
 let starting = null;  // the promise of the program being loaded
 let queue = [];       // typed bytes the program has not read yet
-let written = [];     // bytes the program wrote during the current call
-let decoder = null;   // the program's output, as text
+let written = '';     // what the program wrote during the current call
+let decoder = null;   // its output bytes as text, kept across calls
 let partial = '';     // the output line written so far
 let stack = [];       // slot N holds the value text the trace showed
 let steps = [];       // the last line: the stack before it, then each line
@@ -48,7 +48,7 @@ function readBytes(max) {
 
 function writeBytes(fd, data) {
   if (fd === 1)
-    written.push(data.slice());
+    written += decoder.decode(data, {stream: true});
   else
     console.error(new TextDecoder().decode(data));
 }
@@ -61,16 +61,8 @@ function show(text) {
 // Shows what the program wrote during the last call, and follows each
 // complete output line on the stack.
 function takeOutput() {
-  let size = 0;
-  for (const chunk of written) size += chunk.length;
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const chunk of written) {
-    bytes.set(chunk, at);
-    at += chunk.length;
-  }
-  written = [];
-  const text = decoder.decode(bytes, {stream: true});
+  const text = written;
+  written = '';
   show(text);
   const lines = (partial + text).split('\n');
   partial = lines.pop();
@@ -185,7 +177,7 @@ function endInput() {
 function start() {
   engine = null;
   queue = [];
-  written = [];
+  written = '';
   decoder = new TextDecoder();
   partial = '';
   stack = [];
