@@ -109,12 +109,12 @@ void check_line(string_view line) {
 // every line.
 class Output {
  public:
-  Output() : saved_(calc::out), file_(open_memstream(&buf_, &len_)) {
+  Output() : file_(open_memstream(&buf_, &len_)) {
     if (file_ == nullptr) std::abort();
-    calc::out = file_;
+    saved_ = calc::write_to(file_);
   }
   ~Output() {
-    calc::out = saved_;
+    calc::write_to(saved_);
     std::fclose(file_);
     string_view out(buf_, len_);
     while (!out.empty()) {
@@ -132,10 +132,10 @@ class Output {
   }
 
  private:
-  FILE *saved_;
   char *buf_ = nullptr;
   size_t len_ = 0;
   FILE *file_;
+  FILE *saved_;
 };
 
 // The least token buffer a line of n bytes can need: its text and a NUL, or

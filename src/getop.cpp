@@ -1,4 +1,8 @@
 #include <cctype>
+#include <charconv>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 
 #include "calc.h"
 
@@ -14,9 +18,13 @@
 
 namespace calc {
 
-static bool is_digit(char c) {
+namespace {
+
+bool is_digit(char c) {
   return std::isdigit(static_cast<unsigned char>(c)) != 0;
 }
+
+}  // namespace
 
 char *getop(char *str, char *op) {
   while (*str == ' ' || *str == '\t') ++str;
@@ -32,6 +40,40 @@ char *getop(char *str, char *op) {
   }
   *op = '\0';
   return str;
+}
+
+double to_double_slow(const char *op) {
+#if CALC_FP_CHARCONV
+  double f = 0.0;
+  std::from_chars(op, op + std::strlen(op), f);
+  return f;
+#else
+  return std::strtod(op, nullptr);
+#endif
+}
+
+// Why the fast path is exact: a token of at most 19 digits whose digits,
+// the point left out, make an integer m <= 2^53 with f <= 22 digits after
+// the point is the value m / 10^f, where both m and 10^f are doubles held
+// exactly, so one correctly rounded division gives the nearest double.
+// Longer tokens go through the C library.
+double to_double(const char *op) {
+  uint64_t m = 0;
+  int digits = 0;
+  int point = -1;  // digits in front of the point, if there is one
+  for (const char *p = op; *p != '\0'; ++p) {
+    if (*p == '.') {
+      point = digits;
+    } else if (++digits > 19) {
+      return to_double_slow(op);
+    } else {
+      m = m * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  int f = point < 0 ? 0 : digits - point;
+  if (m > uint64_t{1} << 53 || f > 22) return to_double_slow(op);
+  auto whole = static_cast<double>(m);
+  return f == 0 ? whole : whole / POW10[f];
 }
 
 }  // namespace calc

@@ -1,5 +1,7 @@
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -7,49 +9,137 @@
 
 namespace calc {
 
-FILE *out = stdout;
-
 namespace {
+
 constexpr int kTextMax = 32;            // room for "%g" of any double
-constexpr int kTailMax = kTextMax + 8;  // room for "  val:", the text, '\n'
+constexpr int kTailMax = kTextMax + 9;  // "NN  val:", the text, '\n'
+constexpr int kOutSize = 1 << 16;       // the output buffer
+
+// A trace line is "push  sp:" or "pop   sp:", then the slot's tail.
+constexpr int kHead = 9;
+// The slot number is written as at most two digits.
+static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
 
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
-// The end of each value's trace line, "  val:" and its "%g" text and the
-// newline: made by its push, shown again by its pop.
+// The end of each value's trace line, the slot number, "  val:", the "%g"
+// text and the newline: made by its push, shown again by its pop.
 char tail[MAX_STACK][kTailMax];
 int tail_len[MAX_STACK];
 
-// Writes head (9 bytes), the slot number and the slot's tail as one line.
-void trace(const char *head, int slot) {
-  char line[16 + kTailMax];
-  std::memcpy(line, head, 9);
-  char *p = std::to_chars(line + 9, line + 11, slot).ptr;
-  std::memcpy(p, tail[slot], kTailMax);  // the whole slot: a fixed-size copy
-  p += tail_len[slot];
-  fwrite(line, 1, static_cast<size_t>(p - line), out);
+FILE *out = stdout;
+char obuf[kOutSize];  // output not yet written to out
+int olen = 0;
+int werr = 0;  // the first write error
+
+// Room for n (at most kOutSize) more bytes of output.
+char *room(int n) {
+  if (kOutSize - olen < n) flush();
+  return obuf + olen;
 }
+
+void trace(const char *head, int slot) {
+  char *p = room(kHead + kTailMax);
+  std::memcpy(p, head, kHead);
+  std::memcpy(p + kHead, tail[slot], kTailMax);  // a fixed-size copy
+  olen += kHead + tail_len[slot];
+}
+
+// The digits of a positive normal double x rounded to prec (1 to 9)
+// significant digits, as printf rounds them: sets *digits to them (from
+// 10^(prec-1) to below 10^prec) and *exp10 to the decimal exponent of the
+// first. Returns false when x lies outside the range of the table.
+//
+// Why it is exact: with 10^k held exactly (|k| <= 22), s = x*10^k (or
+// x/10^-k) is the exact t = x*10^k correctly rounded, and s < 10^9 keeps
+// half-integers representable. So s > n + 1/2 implies t > n + 1/2 and
+// s < n + 1/2 implies t < n + 1/2, for n = floor(s); only s == n + 1/2 needs
+// t - s, whose sign the exact residual of one fma gives (for a product the
+// error, for a quotient the remainder); t == s is a tie, rounded to even.
+// The same residual decides t < 10^prec when s lands on 10^prec exactly.
+bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  int b = static_cast<int>(bits >> 52 & 0x7ff) - 1022;  // x = m 2^b, m < 1
+  int e = ((b - 1) * 78913) >> 18;  // floor((b-1) log10 2): the exponent or 1
+                                    // below it
+  double s = 0;
+  int k = 0;
+  auto residual = [&] {  // the sign of t - s
+    double r = k >= 0 ? std::fma(x, POW10[k], -s) : std::fma(-s, POW10[-k], x);
+    return (r > 0) - (r < 0);
+  };
+  for (;; ++e) {  // at most twice: e is then the exponent of t
+    k = prec - 1 - e;
+    if (k < -22 || k > 22) return false;
+    s = k >= 0 ? x * POW10[k] : x / POW10[-k];
+    if (s < POW10[prec] || (s == POW10[prec] && residual() < 0)) break;
+  }
+  if (s < POW10[prec - 1]) return false;  // cannot happen: e was too high
+  auto n = static_cast<uint32_t>(s);
+  double frac = s - n;  // exact: n <= s < 2n
+  if (frac == 0.5) {
+    int r = residual();
+    if (r > 0 || (r == 0 && (n & 1) != 0)) ++n;  // a tie goes to even
+  } else if (frac > 0.5) {
+    ++n;
+  }
+  if (n == static_cast<uint32_t>(POW10[prec])) {  // 9.99..95 became 10.0
+    n /= 10;
+    ++e;
+  }
+  *digits = n;
+  *exp10 = e;
+  return true;
+}
+
+// Writes prec digits with the exponent e as "%.<prec>g" does: fixed
+// notation for -4 <= e < prec, else exponent notation; trailing zeros and a
+// trailing point dropped. |e| < 100 in the table's range.
+char *put_digits(char *p, uint32_t digits, int e, int prec) {
+  char d[10];
+  for (int i = prec - 1; i >= 0; --i, digits /= 10)
+    d[i] = static_cast<char>('0' + digits % 10);
+  int nd = prec;
+  while (nd > 1 && d[nd - 1] == '0') --nd;
+  if (e < -4 || e >= prec) {
+    *p++ = d[0];
+    if (nd > 1) *p++ = '.';
+    std::memcpy(p, d + 1, nd - 1);
+    p += nd - 1;
+    int a = e < 0 ? -e : e;
+    const char exp[4] = {'e', e < 0 ? '-' : '+',
+                         static_cast<char>('0' + a / 10),
+                         static_cast<char>('0' + a % 10)};
+    std::memcpy(p, exp, 4);
+    return p + 4;
+  }
+  if (e < 0) {  // 0.000ddd
+    std::memcpy(p, "0.0000", 1 - e);
+    p += 1 - e;
+    std::memcpy(p, d, nd);
+    return p + nd;
+  }
+  std::memcpy(p, d, e + 1);  // the integer part, zeros included
+  p += e + 1;
+  if (nd > e + 1) {
+    *p++ = '.';
+    std::memcpy(p, d + e + 1, nd - e - 1);
+    p += nd - e - 1;
+  }
+  return p;
+}
+
 }  // namespace
 
 // Writes what printf's "%.*g" writes in the C locale: through to_chars with
-// a precision, or snprintf where the library lacks it. A whole number of at
-// most prec digits comes out of "%g" as that integer, so it takes the much
-// cheaper integer path; -0 does not, as it keeps its sign. The sign of a NaN
-// is the CPU's own (x86-64 sets it, ARM and s390x do not), so every NaN is
+// a precision, or snprintf where the library lacks it. The sign of a NaN is
+// the CPU's own (x86-64 sets it, ARM and s390x do not), so every NaN is
 // spelled as x86-64 prints it, and a transcript is the same on every machine.
-char *put_g(char *p, double f, int prec) {
-  constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,
-                               1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                               1e12, 1e13, 1e14, 1e15, 1e16, 1e17};
+char *put_g_slow(char *p, double f, int prec) {
   if (std::isnan(f)) {
     std::memcpy(p, "-nan", 4);
     return p + 4;
-  }
-  double limit = kPow10[prec];
-  if (f > -limit && f < limit) {
-    long long i = static_cast<long long>(f);
-    if (static_cast<double>(i) == f && (i != 0 || !std::signbit(f)))
-      return std::to_chars(p, p + kTextMax, i).ptr;
   }
 #if CALC_FP_CHARCONV
   return std::to_chars(p, p + kTextMax, f, std::chars_format::general, prec)
@@ -62,20 +152,76 @@ char *put_g(char *p, double f, int prec) {
 #endif
 }
 
+// A whole number of at most prec digits comes out of "%g" as that integer,
+// so it takes the integer path; -0 does not, as it keeps its sign. Other
+// normal numbers near 1 go through fast_digits; the rest (zeros, subnormals,
+// infinities, NaN, magnitudes beyond 10^+-22) through the C library.
+char *put_g(char *p, double f, int prec) {
+  if (f > -POW10[prec] && f < POW10[prec]) {
+    auto i = static_cast<long long>(f);
+    if (static_cast<double>(i) == f && (i != 0 || !std::signbit(f)))
+      return std::to_chars(p, p + kTextMax, i).ptr;
+  }
+  double x = std::fabs(f);
+  uint32_t digits;
+  int e;
+  if (prec <= 9 && x >= DBL_MIN && x <= DBL_MAX &&
+      fast_digits(x, prec, &digits, &e)) {
+    if (f < 0) *p++ = '-';
+    return put_digits(p, digits, e, prec);
+  }
+  return put_g_slow(p, f, prec);
+}
+
+void put(const char *s, size_t n) {
+  while (n > 0) {
+    size_t part = n < size_t{kOutSize} ? n : size_t{kOutSize};
+    std::memcpy(room(static_cast<int>(part)), s, part);
+    olen += static_cast<int>(part);
+    s += part;
+    n -= part;
+  }
+}
+
+int flush() {
+  auto n = static_cast<size_t>(olen);
+  olen = 0;
+  if (n > 0 && fwrite(obuf, 1, n, out) != n && werr == 0)
+    werr = errno != 0 ? errno : EIO;
+  if (fflush(out) != 0 && werr == 0) werr = errno != 0 ? errno : EIO;
+  return werr;
+}
+
+int write_error() { return werr; }
+
+FILE *write_to(FILE *f) {
+  flush();
+  FILE *was = out;
+  out = f;
+  werr = 0;
+  return was;
+}
+
 void push(double f) {
   if (sp < MAX_STACK) {
     char *t = tail[sp];
-    std::memcpy(t, "  val:", 6);
-    char *end = put_g(t + 6, f, 6);
-    *end++ = '\n';
-    tail_len[sp] = static_cast<int>(end - t);
+    char *p = t;
+    if (sp >= 10) *p++ = static_cast<char>('0' + sp / 10);
+    *p++ = static_cast<char>('0' + sp % 10);
+    std::memcpy(p, "  val:", 6);
+    p = put_g(p + 6, f, 6);
+    *p++ = '\n';
+    tail_len[sp] = static_cast<int>(p - t);
     trace("push  sp:", sp);
     val[sp++] = f;
   } else {
-    char line[32 + kTextMax] = "error: stack full, can't push ";
-    char *p = put_g(line + std::strlen(line), f, 6);
-    *p++ = '\n';
-    fwrite(line, 1, static_cast<size_t>(p - line), out);
+    constexpr char kFull[] = "error: stack full, can't push ";
+    constexpr int kLen = sizeof kFull - 1;
+    char *p = room(kLen + kTextMax + 1);
+    std::memcpy(p, kFull, kLen);
+    char *end = put_g(p + kLen, f, 6);
+    *end++ = '\n';
+    olen += static_cast<int>(end - p);
   }
 }
 
@@ -85,7 +231,8 @@ double pop() {
     trace("pop   sp:", sp);
     return val[sp];
   }
-  fputs("error: stack empty\n", out);
+  constexpr char kEmpty[] = "error: stack empty\n";
+  put(kEmpty, sizeof kEmpty - 1);
   return 0.0;
 }
 

@@ -156,11 +156,9 @@ TEST(Format, MatchesSnprintfOnRandomBitPatterns) {
   for (int i = 0; i < 1500000; ++i) ASSERT_EQ(Differs(FromBits(rng())), "");
 }
 
-#if CALC_FP_CHARCONV
-// The evaluator reads number tokens with from_chars; the plain program used
-// atof. Both must give the same double for every token the scanner makes.
-// (Without from_chars the evaluator calls strtod, which is what atof is.)
-TEST(Parse, FromCharsMatchesAtofOnNumberTokens) {
+// Every token the scanner makes must read as the nearest double, as atof
+// (strtod) gives it.
+TEST(Parse, ToDoubleMatchesStrtodOnNumberTokens) {
   std::mt19937_64 rng(4);
   for (int i = 0; i < 300000; ++i) {
     std::string token;
@@ -172,12 +170,10 @@ TEST(Parse, FromCharsMatchesAtofOnNumberTokens) {
     }
     if (point == digits) token.push_back('.');
     token.resize(std::min<size_t>(token.size(), calc::MAX_LINE - 1));
-    double got = 0;
-    std::from_chars(token.data(), token.data() + token.size(), got);
-    double want = std::atof(token.c_str());
+    double got = calc::to_double(token.c_str());
+    double want = std::strtod(token.c_str(), nullptr);
     ASSERT_EQ(std::memcmp(&got, &want, sizeof got), 0) << token;
   }
 }
-#endif
 
 }  // namespace

@@ -51,48 +51,49 @@ class ScratchFile {
   FILE *file_;
 };
 
-// While alive, the modules' output goes into a temporary file; text() returns
-// what has been written since the last call.
+// While alive, the modules' output goes into a temporary file (through the
+// program's output buffer); text() returns what has been written since the
+// last call.
 class StdoutCapture {
  public:
-  StdoutCapture() : saved_(calc::out) { calc::out = file_.get(); }
-  ~StdoutCapture() { calc::out = saved_; }
+  StdoutCapture() : saved_(calc::write_to(file_.get())) {}
+  ~StdoutCapture() { calc::write_to(saved_); }
   StdoutCapture(const StdoutCapture &) = delete;
   StdoutCapture &operator=(const StdoutCapture &) = delete;
 
   std::string text() {
     FILE *f = file_.get();
-    std::fflush(f);
+    calc::flush();
     std::rewind(f);
     std::string out;
     int c;
     while ((c = std::getc(f)) != EOF) out.push_back(static_cast<char>(c));
     file_.truncate();
-    calc::out = file_.get();
+    calc::write_to(file_.get());
     return out;
   }
 
  private:
+  ScratchFile file_;  // made before saved_, which takes its place
   FILE *saved_;
-  ScratchFile file_;
 };
 
 // While alive, the line reader reads the given bytes and then meets the end of
 // input.
 class StdinFeed {
  public:
-  explicit StdinFeed(std::string_view bytes) : saved_(calc::in) {
+  explicit StdinFeed(std::string_view bytes) {
     std::fwrite(bytes.data(), 1, bytes.size(), file_.get());
     std::rewind(file_.get());
-    calc::in = file_.get();
+    saved_ = calc::read_from(file_.get());
   }
-  ~StdinFeed() { calc::in = saved_; }
+  ~StdinFeed() { calc::read_from(saved_); }
   StdinFeed(const StdinFeed &) = delete;
   StdinFeed &operator=(const StdinFeed &) = delete;
 
  private:
-  FILE *saved_;
   ScratchFile file_;
+  FILE *saved_ = nullptr;
 };
 
 #endif  // POSTFIX_NORTATION_CALC_TESTS_IO_CAPTURE_H_

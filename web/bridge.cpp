@@ -14,25 +14,13 @@ namespace {
 bool closed = false;  // the page has ended the input
 bool ended = false;   // the closing banner has been written
 
-// Whether a byte is waiting on stdin. An empty queue reads as the end of
-// input; that is only the page waiting, so the mark is cleared again.
-bool pending() {
-  int c = getc(stdin);
-  if (c == EOF) {
-    clearerr(stdin);
-    return false;
-  }
-  ungetc(c, stdin);
-  return true;
-}
-
 }  // namespace
 
 // The banner and the first prompt.
 extern "C" void calc_start() {
-  fputs(calc::BANNER, stdout);
-  fputs(calc::PROMPT, stdout);
-  fflush(stdout);
+  calc::put(calc::BANNER, sizeof calc::BANNER - 1);
+  calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
+  calc::flush();
 }
 
 // Reads and evaluates lines while typed bytes wait (or, once the input is
@@ -41,16 +29,16 @@ extern "C" void calc_start() {
 extern "C" int calc_run() {
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
-  while (!ended && (closed || pending())) {
+  while (!ended && (closed || calc::pending())) {
     calc::getline(line, calc::MAX_LINE);
     if (calc::do_calc(line, op) == 1) {
-      fputs(calc::PROMPT, stdout);
+      calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
     } else {
-      fputs(calc::QUIT, stdout);
+      calc::put(calc::QUIT, sizeof calc::QUIT - 1);
       ended = true;
     }
   }
-  fflush(stdout);
+  calc::flush();
   return ended ? 0 : 1;
 }
 
