@@ -139,6 +139,9 @@ int read_error();
 bool pending();
 
 // getop.cpp
+// Whether c is one of the ten digits "0" to "9": what isdigit says of a byte
+// in the C locale, which the program never leaves; no byte from 0x80 is one.
+inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Copies the token at str into op (blanks and tabs in front are skipped);
 // returns the position just behind the token.
 char *getop(char *str, char *op);

@@ -1,4 +1,3 @@
-#include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstdlib>
@@ -17,14 +16,6 @@
 // "-" and the number 3, "1e5" is the number 1 and the byte "e".
 
 namespace calc {
-
-namespace {
-
-bool is_digit(char c) {
-  return std::isdigit(static_cast<unsigned char>(c)) != 0;
-}
-
-}  // namespace
 
 char *getop(char *str, char *op) {
   while (*str == ' ' || *str == '\t') ++str;
@@ -59,21 +50,18 @@ double to_double_slow(const char *op) {
 // Longer tokens go through the C library.
 double to_double(const char *op) {
   uint64_t m = 0;
-  int digits = 0;
-  int point = -1;  // digits in front of the point, if there is one
-  for (const char *p = op; *p != '\0'; ++p) {
-    if (*p == '.') {
-      point = digits;
-    } else if (++digits > 19) {
-      return to_double_slow(op);
-    } else {
-      m = m * 10 + static_cast<uint64_t>(*p - '0');
-    }
+  const char *p = op;
+  for (; is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  int whole = static_cast<int>(p - op);
+  int f = 0;  // digits after the point
+  if (*p == '.') {
+    for (++p; is_digit(p[f]); ++f)
+      m = m * 10 + static_cast<uint64_t>(p[f] - '0');
   }
-  int f = point < 0 ? 0 : digits - point;
-  if (m > uint64_t{1} << 53 || f > 22) return to_double_slow(op);
-  auto whole = static_cast<double>(m);
-  return f == 0 ? whole : whole / POW10[f];
+  if (whole + f > 19 || m > uint64_t{1} << 53 || f > 22)
+    return to_double_slow(op);
+  auto d = static_cast<double>(m);  // exact
+  return f == 0 ? d : d / POW10[f];
 }
 
 }  // namespace calc

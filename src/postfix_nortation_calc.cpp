@@ -1,6 +1,5 @@
 // Postfix calculator: a prompt loop that evaluates one line of postfix
 // arithmetic at a time on the operand stack, tracing every push and pop.
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -34,7 +33,7 @@ int do_calc(char *line, char *op) {
     rslt = 0;
     return rslt;
   }
-  if (std::isdigit(c)) {
+  if (is_digit(op[0])) {
     push(to_double(op));
   } else if (c == '+') {
     op2 = pop();

@@ -1,3 +1,4 @@
+#include <array>
 #include <cerrno>
 #include <charconv>
 #include <cmath>
@@ -11,26 +12,37 @@ namespace calc {
 
 namespace {
 
-constexpr int kTextMax = 32;            // room for "%g" of any double
-constexpr int kTailMax = kTextMax + 9;  // "NN  val:", the text, '\n'
-constexpr int kOutSize = 1 << 16;       // the output buffer
+constexpr int kTextMax = 32;       // room for "%g" of any double
+constexpr int kOutSize = 1 << 18;  // the output buffer
 
-// A trace line is "push  sp:" or "pop   sp:", then the slot's tail.
-constexpr int kHead = 9;
+// A trace line: "push  sp:" or "pop   sp:", the slot, "  val:", the "%g"
+// text, '\n'. It is copied as a block of kLineMax bytes, whatever its length.
+constexpr int kLineMax = 64;
+static_assert(9 + 2 + 6 + kTextMax + 1 <= kLineMax, "a trace line fits");
 // The slot number is written as at most two digits.
 static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
 
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
-// The end of each value's trace line, the slot number, "  val:", the "%g"
-// text and the newline: made by its push, shown again by its pop.
-char tail[MAX_STACK][kTailMax];
-int tail_len[MAX_STACK];
+// Each value's pop line, made by its push, which writes it with "push  "
+// in front instead of "pop   ".
+char line[MAX_STACK][kLineMax];
+int line_len[MAX_STACK];
 
 FILE *out = stdout;
 char obuf[kOutSize];  // output not yet written to out
 int olen = 0;
 int werr = 0;  // the first write error
+
+// "00" to "99", for writing two digits at a time.
+constexpr auto kPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
 
 // Room for n (at most kOutSize) more bytes of output.
 char *room(int n) {
@@ -38,17 +50,30 @@ char *room(int n) {
   return obuf + olen;
 }
 
-void trace(const char *head, int slot) {
-  char *p = room(kHead + kTailMax);
-  std::memcpy(p, head, kHead);
-  std::memcpy(p + kHead, tail[slot], kTailMax);  // a fixed-size copy
-  olen += kHead + tail_len[slot];
+// Writes slot's pop line, or with "push  " in front its push line.
+void trace(int slot, bool pushed) {
+  char *p = room(kLineMax);
+  std::memcpy(p, line[slot], kLineMax);  // a fixed-size copy
+  if (pushed) std::memcpy(p, "push  ", 6);
+  olen += line_len[slot];
 }
+
+// 10^(i-22) for i from 0 to 53, as the nearest doubles: exact from 10^0 to
+// 10^22, rounded outside.
+constexpr auto kTens = [] {
+  std::array<double, 54> t{};
+  for (int i = 0; i < 54; ++i)
+    t[i] = i < 22    ? 1 / POW10[22 - i]
+           : i <= 44 ? POW10[i - 22]
+                     : POW10[22] * POW10[i - 44];
+  return t;
+}();
 
 // The digits of a positive normal double x rounded to prec (1 to 9)
 // significant digits, as printf rounds them: sets *digits to them (from
 // 10^(prec-1) to below 10^prec) and *exp10 to the decimal exponent of the
-// first. Returns false when x lies outside the range of the table.
+// first. Returns false when x lies outside the range of the table, or so
+// near a power of ten that only the C library can tell its exponent.
 //
 // Why it is exact: with 10^k held exactly (|k| <= 22), s = x*10^k (or
 // x/10^-k) is the exact t = x*10^k correctly rounded, and s < 10^9 keeps
@@ -56,26 +81,26 @@ void trace(const char *head, int slot) {
 // s < n + 1/2 implies t < n + 1/2, for n = floor(s); only s == n + 1/2 needs
 // t - s, whose sign the exact residual of one fma gives (for a product the
 // error, for a quotient the remainder); t == s is a tie, rounded to even.
-// The same residual decides t < 10^prec when s lands on 10^prec exactly.
+// The same residual tells on which side of 10^(prec-1) and 10^prec t lies
+// when s lands on one of them.
 bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   int b = static_cast<int>(bits >> 52 & 0x7ff) - 1022;  // x = m 2^b, m < 1
-  int e = ((b - 1) * 78913) >> 18;  // floor((b-1) log10 2): the exponent or 1
-                                    // below it
-  double s = 0;
-  int k = 0;
-  auto residual = [&] {  // the sign of t - s
+  int e = ((b - 1) * 78913) >> 18;      // floor((b-1) log10 2): x's exponent or
+  if (e < -22 || e > 30) return false;  // one below it; e, once it is known,
+  e += x >= kTens[e + 23] ? 1 : 0;      // needs |prec - 1 - e| <= 22
+  int k = prec - 1 - e;
+  if (k < -22 || k > 22) return false;
+  double s = k >= 0 ? x * POW10[k] : x / POW10[-k];
+  auto residual = [=] {  // the sign of t - s
     double r = k >= 0 ? std::fma(x, POW10[k], -s) : std::fma(-s, POW10[-k], x);
     return (r > 0) - (r < 0);
   };
-  for (;; ++e) {  // at most twice: e is then the exponent of t
-    k = prec - 1 - e;
-    if (k < -22 || k > 22) return false;
-    s = k >= 0 ? x * POW10[k] : x / POW10[-k];
-    if (s < POW10[prec] || (s == POW10[prec] && residual() < 0)) break;
-  }
-  if (s < POW10[prec - 1]) return false;  // cannot happen: e was too high
+  double lo = POW10[prec - 1];
+  double hi = POW10[prec];
+  if (s > hi || (s == hi && residual() >= 0)) return false;  // t >= 10^prec
+  if (s < lo || (s == lo && residual() < 0)) return false;   // t < lo
   auto n = static_cast<uint32_t>(s);
   double frac = s - n;  // exact: n <= s < 2n
   if (frac == 0.5) {
@@ -84,7 +109,7 @@ bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
   } else if (frac > 0.5) {
     ++n;
   }
-  if (n == static_cast<uint32_t>(POW10[prec])) {  // 9.99..95 became 10.0
+  if (n == static_cast<uint32_t>(hi)) {  // 9.99..95 became 10.0
     n /= 10;
     ++e;
   }
@@ -95,39 +120,38 @@ bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
 
 // Writes prec digits with the exponent e as "%.<prec>g" does: fixed
 // notation for -4 <= e < prec, else exponent notation; trailing zeros and a
-// trailing point dropped. |e| < 100 in the table's range.
+// trailing point dropped. |e| < 100 in the table's range. The digits are
+// copied as blocks of 16 bytes, whatever their number: p must have room for
+// 32.
 char *put_digits(char *p, uint32_t digits, int e, int prec) {
-  char d[10];
-  for (int i = prec - 1; i >= 0; --i, digits /= 10)
-    d[i] = static_cast<char>('0' + digits % 10);
+  char d[32] = {};
+  int i = prec;
+  for (; i >= 2; i -= 2, digits /= 100)
+    std::memcpy(d + i - 2, &kPairs[2 * (digits % 100)], 2);
+  if (i == 1) d[0] = static_cast<char>('0' + digits);
   int nd = prec;
   while (nd > 1 && d[nd - 1] == '0') --nd;
-  if (e < -4 || e >= prec) {
-    *p++ = d[0];
-    if (nd > 1) *p++ = '.';
-    std::memcpy(p, d + 1, nd - 1);
-    p += nd - 1;
+  if (e < -4 || e >= prec) {  // d.ddde+XX
+    p[0] = d[0];
+    p[1] = '.';
+    std::memcpy(p + 2, d + 1, 15);
+    p += nd > 1 ? nd + 1 : 1;
     int a = e < 0 ? -e : e;
-    const char exp[4] = {'e', e < 0 ? '-' : '+',
-                         static_cast<char>('0' + a / 10),
-                         static_cast<char>('0' + a % 10)};
+    const char exp[4] = {'e', e < 0 ? '-' : '+', kPairs[2 * a],
+                         kPairs[2 * a + 1]};
     std::memcpy(p, exp, 4);
     return p + 4;
   }
   if (e < 0) {  // 0.000ddd
-    std::memcpy(p, "0.0000", 1 - e);
-    p += 1 - e;
-    std::memcpy(p, d, nd);
-    return p + nd;
+    std::memcpy(p, "0.000000", 8);
+    std::memcpy(p + 1 - e, d, 16);
+    return p + 1 - e + nd;
   }
-  std::memcpy(p, d, e + 1);  // the integer part, zeros included
-  p += e + 1;
-  if (nd > e + 1) {
-    *p++ = '.';
-    std::memcpy(p, d + e + 1, nd - e - 1);
-    p += nd - e - 1;
-  }
-  return p;
+  std::memcpy(p, d, 16);  // the integer part, then the fraction moved up
+  if (nd <= e + 1) return p + e + 1;
+  p[e + 1] = '.';
+  std::memcpy(p + e + 2, d + e + 1, 8);
+  return p + nd + 1;
 }
 
 }  // namespace
@@ -204,15 +228,16 @@ FILE *write_to(FILE *f) {
 
 void push(double f) {
   if (sp < MAX_STACK) {
-    char *t = tail[sp];
-    char *p = t;
+    char *l = line[sp];
+    std::memcpy(l, "pop   sp:", 9);
+    char *p = l + 9;
     if (sp >= 10) *p++ = static_cast<char>('0' + sp / 10);
     *p++ = static_cast<char>('0' + sp % 10);
     std::memcpy(p, "  val:", 6);
     p = put_g(p + 6, f, 6);
     *p++ = '\n';
-    tail_len[sp] = static_cast<int>(p - t);
-    trace("push  sp:", sp);
+    line_len[sp] = static_cast<int>(p - l);
+    trace(sp, true);
     val[sp++] = f;
   } else {
     constexpr char kFull[] = "error: stack full, can't push ";
@@ -228,7 +253,7 @@ void push(double f) {
 double pop() {
   if (sp > 0) {
     --sp;
-    trace("pop   sp:", sp);
+    trace(sp, false);
     return val[sp];
   }
   constexpr char kEmpty[] = "error: stack empty\n";
