@@ -81,15 +81,18 @@ constexpr auto kTens = [] {
 // s < n + 1/2 implies t < n + 1/2, for n = floor(s); only s == n + 1/2 needs
 // t - s, whose sign the exact residual of one fma gives (for a product the
 // error, for a quotient the remainder); t == s is a tie, rounded to even.
-// The same residual tells on which side of 10^(prec-1) and 10^prec t lies
-// when s lands on one of them.
+// And e is right when 10^(prec-1) <= s <= 10^prec: t may lie just outside,
+// but within half a unit of s, so that its digits round to 10^(prec-1) at
+// the exponent e as they would at the next.
 bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   int b = static_cast<int>(bits >> 52 & 0x7ff) - 1022;  // x = m 2^b, m < 1
-  int e = ((b - 1) * 78913) >> 18;      // floor((b-1) log10 2): x's exponent or
-  if (e < -22 || e > 30) return false;  // one below it; e, once it is known,
-  e += x >= kTens[e + 23] ? 1 : 0;      // needs |prec - 1 - e| <= 22
+  // floor((b-1) log10 2) is x's decimal exponent or one below it; one
+  // comparison with 10^(e+1) settles which.
+  int e = ((b - 1) * 78913) >> 18;
+  if (e < -22 || e > 30) return false;  // beyond the table at every prec
+  e += x >= kTens[e + 23] ? 1 : 0;
   int k = prec - 1 - e;
   if (k < -22 || k > 22) return false;
   double s = k >= 0 ? x * POW10[k] : x / POW10[-k];
@@ -97,10 +100,8 @@ bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
     double r = k >= 0 ? std::fma(x, POW10[k], -s) : std::fma(-s, POW10[-k], x);
     return (r > 0) - (r < 0);
   };
-  double lo = POW10[prec - 1];
   double hi = POW10[prec];
-  if (s > hi || (s == hi && residual() >= 0)) return false;  // t >= 10^prec
-  if (s < lo || (s == lo && residual() < 0)) return false;   // t < lo
+  if (s < POW10[prec - 1] || s > hi) return false;  // e was one off
   auto n = static_cast<uint32_t>(s);
   double frac = s - n;  // exact: n <= s < 2n
   if (frac == 0.5) {
