@@ -2,6 +2,7 @@
 MAKEFLAGS += --no-print-directory
 .PHONY: all run test check clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
+        exactness \
         web web-serve web-test format format-check clean
 
 VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -83,6 +84,13 @@ web-serve: web
 web-test: all web
 	cd web && npm ci --no-audit --no-fund
 	cd web && CALC_EXE=../build/release/postfix_nortation_calc npm test
+
+# The fast number paths against the C library in full: 10^8 doubles through
+# put_g and snprintf, 10^7 number tokens through to_double and strtod.
+exactness:
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci --target calc_exactness
+	./build/ci/tests/calc_exactness 1
 
 # The .deb and the .tar.gz, in build/release.
 package: all

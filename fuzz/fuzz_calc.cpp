@@ -7,7 +7,9 @@
 //         first byte; at MAX_LINE the lines also go through do_calc, as in
 //         a run of the program.
 // The operand stack persists from one input to the next, as it does from
-// line to line, and the checker follows it through the trace lines.
+// line to line, and the checker follows it through the trace lines. Every
+// number token is read, and every 8 bytes taken as a double are written, as
+// the C library reads and writes them.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -78,11 +80,6 @@ void check_trace(string_view rest, int want_slot, string_view line) {
 
 void check_line(string_view line) {
   string_view rest = line;
-  while (eat(rest, "input > ")) {
-  }
-  if (rest == "**** Postfix Nortation ****" ||
-      rest == "*********  Quit  **********")
-    return;
   if (eat(rest, "push  sp:")) {
     if (model_sp >= calc::MAX_STACK) fail("push on a full stack", line);
     check_trace(rest, model_sp++, line);
@@ -119,12 +116,7 @@ class Output {
     string_view out(buf_, len_);
     while (!out.empty()) {
       size_t nl = out.find('\n');
-      if (nl == string_view::npos) {  // only prompts may lack a newline
-        while (eat(out, "input > ")) {
-        }
-        if (!out.empty()) fail("unfinished line", out);
-        break;
-      }
+      if (nl == string_view::npos) fail("unfinished line", out);
       check_line(out.substr(0, nl));
       out.remove_prefix(nl + 1);
     }
@@ -168,6 +160,10 @@ void check_tokens(const char *line, int n) {
     if (len > 1 || (len == 1 && is_digit(op[0]))) {
       if (!is_number(string_view(op.data(), len)))
         fail("bad number token", line);
+      double fast = calc::to_double(op.data());
+      double slow = calc::to_double_slow(op.data());
+      if (std::memcmp(&fast, &slow, sizeof fast) != 0)
+        fail("number read otherwise than by the C library", line);
       bool has_point = std::strchr(op.data(), '.') != nullptr;
       if (is_digit(*next) || (*next == '.' && !has_point))
         fail("number cut short", line);
@@ -208,12 +204,29 @@ size_t model_line(const uint8_t *data, size_t size, size_t pos, int lim,
   return pos;
 }
 
-// A stream through getline, in a buffer guarded past lim.
+// Every 8 bytes of data as a double, written by put_g as the C library
+// writes it.
+void check_formats(const uint8_t *data, size_t size) {
+  for (size_t i = 0; i + 8 <= size; i += 8) {
+    double f;
+    std::memcpy(&f, data + i, sizeof f);
+    for (int prec : {6, 8}) {
+      char fast[64];
+      char slow[64];
+      string_view a(fast, calc::put_g(fast, f, prec) - fast);
+      string_view b(slow, calc::put_g_slow(slow, f, prec) - slow);
+      if (a != b) fail("put_g differs from the C library", b);
+    }
+  }
+}
+
+// A stream through getline, in a buffer guarded past lim. The reader takes
+// a stream with a file descriptor, as stdin has: a temporary file.
 void run_stream(const uint8_t *data, size_t size, int lim) {
-  FILE *in = fmemopen(const_cast<uint8_t *>(data), size, "r");
-  if (in == nullptr) std::abort();
-  FILE *saved = calc::in;
-  calc::in = in;
+  FILE *in = std::tmpfile();
+  if (in == nullptr || std::fwrite(data, 1, size, in) != size) std::abort();
+  std::rewind(in);
+  FILE *saved = calc::read_from(in);
   size_t pos = 0;
   std::vector<char> want;
   for (bool go_on = true; go_on;) {
@@ -236,7 +249,7 @@ void run_stream(const uint8_t *data, size_t size, int lim) {
       go_on = !at_end;
     }
   }
-  calc::in = saved;
+  calc::read_from(saved);
   std::fclose(in);
 }
 
@@ -244,6 +257,7 @@ void run_stream(const uint8_t *data, size_t size, int lim) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
+  check_formats(data, size);
   uint8_t mode = data[0];
   if (mode % 2 == 0) {
     run_lines(data + 1, size - 1);
