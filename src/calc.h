@@ -37,12 +37,14 @@
 // Windows opens stdin and stdout in text mode, which turns LF into CR LF and
 // ends the input at a byte 0x1A. Files and pipes get exact bytes there as on
 // every other system; a console keeps text mode, so that Enter ends a line.
-#if defined(_WIN32) && !defined(CALC_STDIO)
+#if defined(_WIN32)
 #include <fcntl.h>
 #include <io.h>
-#define CALC_BLOCK_READ 1
-#elif (defined(__unix__) || defined(__APPLE__)) && !defined(CALC_STDIO)
+#elif defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
+#endif
+#if (defined(_WIN32) || defined(__unix__) || defined(__APPLE__)) && \
+    !defined(CALC_STDIO)
 #define CALC_BLOCK_READ 1
 #else
 #define CALC_BLOCK_READ 0
