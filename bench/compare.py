@@ -4,9 +4,10 @@
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
 
 Builds both with the same compiler call, runs them on the same generated
-input in turn (several pairs), checks that their outputs are identical, and
-prints the median ratio of CPU time (user + sys), the ratio of instructions
-counted by callgrind on a smaller input, and the MB/s of output of each.
+input in turn (several pairs), writing to a regular file and to /dev/null,
+checks that their outputs are identical, and prints for each the median
+ratio of CPU time (user + sys) and the MB/s of output, then the ratio of
+instructions counted by callgrind on a smaller input.
 REV defaults to the last commit of the plain getc/printf/atof program.
 """
 import argparse
@@ -90,30 +91,34 @@ def main():
 
         exes = {k: os.path.join(tmp, k + ".exe") for k in ("base", "new")}
         outs = {k: os.path.join(tmp, k + ".out") for k in exes}
-        cpu = {k: [] for k in exes}
-        wall = {k: [] for k in exes}
+        # A regular file, as a grader writes, and the null device, which
+        # leaves the program's own work alone.
+        sinks = {"to a file": None, "to /dev/null": os.devnull}
+        cpu = {(s, k): [] for s in sinks for k in exes}
+        wall = {(s, k): [] for s in sinks for k in exes}
         for _ in range(args.pairs):
-            for k in ("base", "new"):
-                c, w = run(exes[k], big, outs[k])
-                cpu[k].append(c)
-                wall[k].append(w)
+            for s, dev in sinks.items():
+                for k in ("base", "new"):
+                    c, w = run(exes[k], big, dev or outs[k])
+                    cpu[s, k].append(c)
+                    wall[s, k].append(w)
         if not same(outs["base"], outs["new"]):
             sys.exit("outputs differ")
         out_mb = os.path.getsize(outs["new"]) / 1e6
-
-        ratios = [n / b for n, b in zip(cpu["new"], cpu["base"])]
         ins = {k: instructions(exes[k], small) for k in exes}
+
         print(f"input: {args.lines} lines, seed {args.seed}; "
               f"output {out_mb:.1f} MB, identical")
-        for k in ("base", "new"):
-            print(f"{k:5} median CPU {statistics.median(cpu[k]):.3f} s, "
-                  f"{out_mb / statistics.median(wall[k]):.0f} MB/s of output, "
-                  f"{ins[k]:,} instructions on {args.small} lines")
-        print(f"CPU time new/base: median {statistics.median(ratios):.3f} "
-              f"over {args.pairs} pairs ({1 / statistics.median(ratios):.2f}x)")
-        print(f"instructions new/base: {ins['new'] / ins['base']:.3f} "
-              f"({ins['base'] / ins['new']:.2f}x)")
-
+        for s in sinks:
+            for k in ("base", "new"):
+                print(f"{s:12} {k:4} median CPU "
+                      f"{statistics.median(cpu[s, k]):.3f} s, "
+                      f"{out_mb / statistics.median(wall[s, k]):.0f} MB/s")
+            ratios = [b / n for n, b in zip(cpu[s, "new"], cpu[s, "base"])]
+            print(f"{s:12} CPU base/new: median {statistics.median(ratios):.2f}x"
+                  f" over {args.pairs} pairs")
+        print(f"instructions on {args.small} lines: base {ins['base']:,}, "
+              f"new {ins['new']:,}, base/new {ins['base'] / ins['new']:.2f}x")
 
 if __name__ == "__main__":
     main()
