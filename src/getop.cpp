@@ -43,11 +43,12 @@ double to_double_slow(const char *op) {
 #endif
 }
 
-// Why the fast path is exact: a token of at most 19 digits whose digits,
-// the point left out, make an integer m <= 2^53 with f <= 22 digits after
-// the point is the value m / 10^f, where both m and 10^f are doubles held
-// exactly, so one correctly rounded division gives the nearest double.
-// Longer tokens go through the C library.
+// Why the fast path is exact: the digits of a token of at most 19 of them,
+// the point left out, make an integer m below 2^64. A whole number is m,
+// which one correctly rounded conversion takes to the nearest double. With
+// f <= 22 digits after the point and m <= 2^53, the value is m / 10^f, where
+// both m and 10^f are doubles held exactly, so one correctly rounded
+// division gives the nearest double. Other tokens go through the C library.
 double to_double(const char *op) {
   uint64_t m = 0;
   const char *p = op;
@@ -58,10 +59,10 @@ double to_double(const char *op) {
     for (++p; is_digit(p[f]); ++f)
       m = m * 10 + static_cast<uint64_t>(p[f] - '0');
   }
-  if (whole + f > 19 || m > uint64_t{1} << 53 || f > 22)
-    return to_double_slow(op);
-  auto d = static_cast<double>(m);  // exact
-  return f == 0 ? d : d / POW10[f];
+  if (whole + f > 19) return to_double_slow(op);
+  if (f == 0) return static_cast<double>(m);
+  if (m > uint64_t{1} << 53 || f > 22) return to_double_slow(op);
+  return static_cast<double>(m) / POW10[f];
 }
 
 }  // namespace calc

@@ -16,18 +16,37 @@ constexpr int kTextMax = 32;       // room for "%g" of any double
 constexpr int kOutSize = 1 << 18;  // the output buffer
 
 // A trace line: "push  sp:" or "pop   sp:", the slot, "  val:", the "%g"
-// text, '\n'. It is copied as a block of kLineMax bytes, whatever its length.
-constexpr int kLineMax = 64;
-static_assert(9 + 2 + 6 + kTextMax + 1 <= kLineMax, "a trace line fits");
+// text, at most 13 bytes ("-1.23457e-308"), '\n'. It is copied as one block
+// of kCopy bytes, whatever its length; put_g may use up to kTextMax bytes
+// behind the head as scratch.
+constexpr int kCopy = 32;
+static_assert(9 + 2 + 6 + 13 + 1 <= kCopy, "a trace line fits the block");
+constexpr int kLineMax = 9 + 2 + 6 + kTextMax;
 // The slot number is written as at most two digits.
 static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
 
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
-// Each value's pop line, made by its push, which writes it with "push  "
-// in front instead of "pop   ".
-char line[MAX_STACK][kLineMax];
-int line_len[MAX_STACK];
+// Each slot's pop line, "pop   sp:N  val:" and then the value's text, made
+// by the push, which writes it with "push  " in front instead of "pop   ".
+struct Line {
+  char text[kLineMax];
+  int head;  // the length of "pop   sp:N  val:"
+  int len;
+};
+constinit auto line = [] {
+  std::array<Line, MAX_STACK> t{};
+  for (int slot = 0; slot < MAX_STACK; ++slot) {
+    char *p = t[slot].text;
+    for (char c : "pop   sp:") *p++ = c;
+    --p;  // over the NUL
+    if (slot >= 10) *p++ = static_cast<char>('0' + slot / 10);
+    *p++ = static_cast<char>('0' + slot % 10);
+    for (char c : "  val:") *p++ = c;
+    t[slot].head = static_cast<int>(p - t[slot].text) - 1;
+  }
+  return t;
+}();
 
 FILE *out = stdout;
 char obuf[kOutSize];  // output not yet written to out
@@ -52,10 +71,10 @@ char *room(int n) {
 
 // Writes slot's pop line, or with "push  " in front its push line.
 void trace(int slot, bool pushed) {
-  char *p = room(kLineMax);
-  std::memcpy(p, line[slot], kLineMax);  // a fixed-size copy
+  char *p = room(kCopy);
+  std::memcpy(p, line[slot].text, kCopy);  // a fixed-size copy
   if (pushed) std::memcpy(p, "push  ", 6);
-  olen += line_len[slot];
+  olen += line[slot].len;
 }
 
 // 10^(i-22) for i from 0 to 53, as the nearest doubles: exact from 10^0 to
@@ -104,11 +123,11 @@ bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
   if (s < POW10[prec - 1] || s > hi) return false;  // e was one off
   auto n = static_cast<uint32_t>(s);
   double frac = s - n;  // exact: n <= s < 2n
-  if (frac == 0.5) {
+  if (frac != 0.5) {
+    n += frac > 0.5 ? 1 : 0;
+  } else {
     int r = residual();
     if (r > 0 || (r == 0 && (n & 1) != 0)) ++n;  // a tie goes to even
-  } else if (frac > 0.5) {
-    ++n;
   }
   if (n == static_cast<uint32_t>(hi)) {  // 9.99..95 became 10.0
     n /= 10;
@@ -182,11 +201,6 @@ char *put_g_slow(char *p, double f, int prec) {
 // normal numbers near 1 go through fast_digits; the rest (zeros, subnormals,
 // infinities, NaN, magnitudes beyond 10^+-22) through the C library.
 char *put_g(char *p, double f, int prec) {
-  if (f > -POW10[prec] && f < POW10[prec]) {
-    auto i = static_cast<long long>(f);
-    if (static_cast<double>(i) == f && (i != 0 || !std::signbit(f)))
-      return std::to_chars(p, p + kTextMax, i).ptr;
-  }
   double x = std::fabs(f);
   uint32_t digits;
   int e;
@@ -229,15 +243,10 @@ FILE *write_to(FILE *f) {
 
 void push(double f) {
   if (sp < MAX_STACK) {
-    char *l = line[sp];
-    std::memcpy(l, "pop   sp:", 9);
-    char *p = l + 9;
-    if (sp >= 10) *p++ = static_cast<char>('0' + sp / 10);
-    *p++ = static_cast<char>('0' + sp % 10);
-    std::memcpy(p, "  val:", 6);
-    p = put_g(p + 6, f, 6);
-    *p++ = '\n';
-    line_len[sp] = static_cast<int>(p - l);
+    Line &l = line[sp];
+    char *end = put_g(l.text + l.head, f, 6);
+    *end++ = '\n';
+    l.len = static_cast<int>(end - l.text);
     trace(sp, true);
     val[sp++] = f;
   } else {
