@@ -88,9 +88,9 @@ constexpr auto kTens = [] {
   return t;
 }();
 
-// The digits of a positive normal double x rounded to prec (1 to 9)
+// The digits of a positive normal double x rounded to P (1 to 9)
 // significant digits, as printf rounds them: sets *digits to them (from
-// 10^(prec-1) to below 10^prec) and *exp10 to the decimal exponent of the
+// 10^(P-1) to below 10^P) and *exp10 to the decimal exponent of the
 // first. Returns false when x lies outside the range of the table, or so
 // near a power of ten that only the C library can tell its exponent.
 //
@@ -100,27 +100,29 @@ constexpr auto kTens = [] {
 // s < n + 1/2 implies t < n + 1/2, for n = floor(s); only s == n + 1/2 needs
 // t - s, whose sign the exact residual of one fma gives (for a product the
 // error, for a quotient the remainder); t == s is a tie, rounded to even.
-// And e is right when 10^(prec-1) <= s <= 10^prec: t may lie just outside,
+// And e is right when 10^(P-1) <= s <= 10^P: t may lie just outside,
 // but within half a unit of s, so that its digits round to 10^(prec-1) at
 // the exponent e as they would at the next.
-bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
+template <int P>
+bool fast_digits(double x, uint32_t *digits, int *exp10) {
+  static_assert(P >= 1 && P <= 9, "the digits fit in 32 bits, s below 10^9");
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   int b = static_cast<int>(bits >> 52 & 0x7ff) - 1022;  // x = m 2^b, m < 1
   // floor((b-1) log10 2) is x's decimal exponent or one below it; one
   // comparison with 10^(e+1) settles which.
   int e = ((b - 1) * 78913) >> 18;
-  if (e < -22 || e > 30) return false;  // beyond the table at every prec
+  if (e < -22 || e > 30) return false;  // beyond the table at every P
   e += x >= kTens[e + 23] ? 1 : 0;
-  int k = prec - 1 - e;
+  int k = P - 1 - e;
   if (k < -22 || k > 22) return false;
   double s = k >= 0 ? x * POW10[k] : x / POW10[-k];
   auto residual = [=] {  // the sign of t - s
     double r = k >= 0 ? std::fma(x, POW10[k], -s) : std::fma(-s, POW10[-k], x);
     return (r > 0) - (r < 0);
   };
-  double hi = POW10[prec];
-  if (s < POW10[prec - 1] || s > hi) return false;  // e was one off
+  constexpr double hi = POW10[P];
+  if (s < POW10[P - 1] || s > hi) return false;  // e was one off
   auto n = static_cast<uint32_t>(s);
   double frac = s - n;  // exact: n <= s < 2n
   if (frac != 0.5) {
@@ -138,20 +140,21 @@ bool fast_digits(double x, int prec, uint32_t *digits, int *exp10) {
   return true;
 }
 
-// Writes prec digits with the exponent e as "%.<prec>g" does: fixed
-// notation for -4 <= e < prec, else exponent notation; trailing zeros and a
+// Writes P digits with the exponent e as "%.<P>g" does: fixed notation for
+// -4 <= e < P, else exponent notation; trailing zeros and a
 // trailing point dropped. |e| < 100 in the table's range. The digits are
 // copied as blocks of 16 bytes, whatever their number: p must have room for
 // 32.
-char *put_digits(char *p, uint32_t digits, int e, int prec) {
+template <int P>
+char *put_digits(char *p, uint32_t digits, int e) {
   char d[32] = {};
-  int i = prec;
+  int i = P;
   for (; i >= 2; i -= 2, digits /= 100)
     std::memcpy(d + i - 2, &kPairs[2 * (digits % 100)], 2);
   if (i == 1) d[0] = static_cast<char>('0' + digits);
-  int nd = prec;
+  int nd = P;
   while (nd > 1 && d[nd - 1] == '0') --nd;
-  if (e < -4 || e >= prec) {  // d.ddde+XX
+  if (e < -4 || e >= P) {  // d.ddde+XX
     p[0] = d[0];
     p[1] = '.';
     std::memcpy(p + 2, d + 1, 15);
@@ -196,20 +199,36 @@ char *put_g_slow(char *p, double f, int prec) {
 #endif
 }
 
-// A whole number of at most prec digits comes out of "%g" as that integer,
-// so it takes the integer path; -0 does not, as it keeps its sign. Other
-// normal numbers near 1 go through fast_digits; the rest (zeros, subnormals,
-// infinities, NaN, magnitudes beyond 10^+-22) through the C library.
-char *put_g(char *p, double f, int prec) {
+namespace {
+
+// "%.<P>g" of f, for the precisions the program prints. Normal numbers
+// whose exponent the table covers go through fast_digits; the rest (zeros,
+// subnormals, infinities, NaN, magnitudes beyond about 10^+-22) through the
+// C library.
+template <int P>
+char *put_fast(char *p, double f) {
   double x = std::fabs(f);
   uint32_t digits;
   int e;
-  if (prec <= 9 && x >= DBL_MIN && x <= DBL_MAX &&
-      fast_digits(x, prec, &digits, &e)) {
-    if (f < 0) *p++ = '-';
-    return put_digits(p, digits, e, prec);
+  if (!(x >= DBL_MIN && x <= DBL_MAX && fast_digits<P>(x, &digits, &e)))
+    return put_g_slow(p, f, P);
+  if (f < 0) *p++ = '-';
+  return put_digits<P>(p, digits, e);
+}
+
+}  // namespace
+
+// The trace prints 6 digits and the answers 8: those two take the fast
+// path, any other precision the C library's.
+char *put_g(char *p, double f, int prec) {
+  switch (prec) {
+    case 6:
+      return put_fast<6>(p, f);
+    case 8:
+      return put_fast<8>(p, f);
+    default:
+      return put_g_slow(p, f, prec);
   }
-  return put_g_slow(p, f, prec);
 }
 
 void put(const char *s, size_t n) {
