@@ -65,7 +65,8 @@ constexpr auto kPairs = [] {
 
 // Room for n (at most kOutSize) more bytes of output.
 char *room(int n) {
-  if (kOutSize - olen < n) flush();
+  if (kOutSize - olen < n) [[unlikely]]
+    flush();
   return obuf + olen;
 }
 
