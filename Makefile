@@ -54,10 +54,9 @@ bench:
 	./build/bench/bench/calc_bench
 	python3 bench/compare.py
 
-# The whole suite on every other system, each compared with the x86-64
-# build: libc++, snprintf/strtod numbers, Windows under Wine, 32-bit x86,
-# s390x under qemu-user, WebAssembly under Node.js.
-PORTS = libcxx stdio-numbers mingw i686 s390x wasm
+# The whole suite on every other system (the presets that inherit "port"),
+# each compared with the x86-64 build.
+PORTS := $(shell python3 cmake/ports.py)
 ports: test
 	for p in $(PORTS); do cmake --workflow --preset $$p || exit 1; done
 
