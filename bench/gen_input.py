@@ -4,11 +4,24 @@
     gen_input.py [--seed N] [--lines N]
 
 Lines are postfix expressions of integers, decimals and long digit runs over
-all four operators; a few leave a value on the stack, a few take one back,
+every operator (as src/calc.h lists them); a few leave a value on the stack, a few take one back,
 and about one in a hundred holds an error (unknown command, zero divisor).
 """
 import argparse
+import os
 import random
+import re
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def read_operators():
+    """The operators the evaluator knows, as src/calc.h lists them."""
+    with open(os.path.join(ROOT, "src", "calc.h")) as f:
+        return re.search(r'OPERATORS\[\] = "([^"]+)"', f.read()).group(1)
+
+
+OPERATORS = read_operators()
 
 
 def number(rng):
@@ -25,7 +38,7 @@ def expression(rng, operands):
     out = [number(rng)]
     for _ in range(operands - 1):
         out.append(number(rng))
-        out.append(rng.choice("+-*/"))
+        out.append(rng.choice(OPERATORS))
     return out
 
 
@@ -44,7 +57,7 @@ def main():
             tokens.insert(0, number(rng))  # leaves a value behind
             left += 1
         elif roll < 0.10 and left > 0:
-            tokens.append(rng.choice("+-*/"))  # takes one back
+            tokens.append(rng.choice(OPERATORS))  # takes one back
             left -= 1
         elif roll < 0.105:
             tokens.append("x")  # unknown command: the line gives no answer

@@ -94,8 +94,9 @@ void check_line(string_view line) {
     if (model_sp != calc::MAX_STACK || !is_g(rest))
       fail("stack not full", line);
   } else if (eat(rest, "error: unknown command ")) {
-    if (rest.size() > 1 || (rest.size() == 1 && (is_digit(rest[0]) ||
-                                                 std::strchr("+-*/", rest[0]))))
+    if (rest.size() > 1 ||
+        (rest.size() == 1 &&
+         (is_digit(rest[0]) || std::strchr(calc::OPERATORS, rest[0]))))
       fail("bad unknown command", line);
   } else if (rest != "error: zero divisor") {
     fail("not a line of the program", line);

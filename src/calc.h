@@ -101,6 +101,10 @@ constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
 constexpr char BANNER[] = "**** Postfix Nortation ****\n";
 constexpr char PROMPT[] = "input > ";
 constexpr char QUIT[] = "*********  Quit  **********\n";
+// The operators do_calc evaluates, one byte each. The tools that make and
+// check inputs (the fuzz target, bench/gen_input.py, tests/differential.py)
+// take them from here.
+constexpr char OPERATORS[] = "+-*/";
 // Evaluates the line from line on, one token per call, using op for the
 // token; returns 1 to ask for another line, 0 at the end of input.
 int do_calc(char *line, char *op);

@@ -5,7 +5,7 @@
 
 Runs both programs (PROGRAM under LAUNCHER, such as wine or qemu-s390x) on
 the same inputs and compares stdout and the status byte for byte:
-  - 10,000 generated lines of all four operators (bench/gen_input.py);
+  - 10,000 generated lines of every operator (bench/gen_input.py);
   - 10,000 lines A B / C - where C is the decimal expansion of the double
     nearest A / B, so that a quotient rounded twice answers a tiny value
     where IEEE double arithmetic answers 0;
@@ -22,6 +22,9 @@ import sys
 from decimal import Decimal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+from gen_input import OPERATORS  # noqa: E402
+
 GEN = os.path.join(HERE, "..", "bench", "gen_input.py")
 
 
@@ -57,7 +60,8 @@ def nans(rng):
 
 
 def noise(rng, size, end_byte):
-    alphabet = b"0123456789" * 4 + b"+-*/ \t\n.\r\x1a\x00x\x0b\x0c\x80\xc3\xfe"
+    alphabet = (b"0123456789" * 4 + OPERATORS.encode() +
+                b" \t\n.\r\x1a\x00x\x0b\x0c\x80\xc3\xfe")
     data = bytearray(rng.choice(alphabet) for _ in range(size))
     for _ in range(size // 500):  # a few lines longer than the buffer
         at = rng.randrange(len(data))
