@@ -127,18 +127,17 @@ dist:
 	  gzip -9n >build/postfix-nortation-calc-$(VERSION).tar.gz
 	@echo build/postfix-nortation-calc-$(VERSION).tar.gz
 
-# Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set.
+# Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set;
+# either may hold blanks. build/release/installed lists what was put in place.
 PREFIX ?= /usr/local
 prefix ?= $(PREFIX)
 install: all
-	cmake --install build/release --prefix $(prefix)
+	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
 
-# Removes what the last install put in place.
+# Removes what the last install put in place, where it put it, and the
+# directories it made once they are empty.
 uninstall:
-	@test -f build/release/install_manifest.txt || \
-	  { echo "nothing installed from this tree"; exit 1; }
-	while read -r f || [ -n "$$f" ]; do rm -f "$(DESTDIR)$$f"; done <build/release/install_manifest.txt
-	rm -f build/release/install_manifest.txt
+	sh cmake/install.sh uninstall build/release
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
           web/*.cpp wasm/*.cpp web/*.js wasm/*.js web/tests/*.mjs
