@@ -23,7 +23,7 @@ install)
   : >"$new"
   (cd "$stage" && find . -type d | sort) | while IFS= read -r d; do
     dir=${DESTDIR:-}${d#.}
-    [ "$d" = . ] || [ -d "$dir" ] || printf 'd %s\n' "$dir" >>"$new"
+    [ -z "$dir" ] || [ -d "$dir" ] || printf 'd %s\n' "$dir" >>"$new"
   done
   (cd "$stage" && find . ! -type d | sort) | while IFS= read -r f; do
     printf 'f %s\n' "${DESTDIR:-}${f#.}" >>"$new"

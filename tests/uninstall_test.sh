@@ -35,5 +35,11 @@ sh "$script" uninstall "$build" >/dev/null
 want=". ./etc ./etc/other file ./opt ./opt/calc prefix ./opt/calc prefix/notes "
 [ "$(tree)" = "$want" ] || fail "with a user's file: '$(tree)', want '$want'"
 
+# A DESTDIR that the install made goes with it.
+rm -rf "$root"
+install
+sh "$script" uninstall "$build" >/dev/null
+[ ! -e "$root" ] || fail "DESTDIR left: '$(tree)'"
+
 [ $failed = 0 ] && echo "install and uninstall: ok"
 exit $failed
