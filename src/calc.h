@@ -2,6 +2,7 @@
 #ifndef POSTFIX_NORTATION_CALC_CALC_H_
 #define POSTFIX_NORTATION_CALC_CALC_H_
 
+#include <cerrno>
 #include <cfloat>
 #include <cstddef>
 #include <cstdio>
@@ -38,8 +39,10 @@
 // ends the input at a byte 0x1A. Files and pipes get exact bytes there as on
 // every other system; a console keeps text mode, so that Enter ends a line.
 #if defined(_WIN32)
+#define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
+#include <windows.h>
 #elif defined(__unix__) || defined(__APPLE__)
 #include <unistd.h>
 #endif
@@ -75,6 +78,19 @@ inline bool is_terminal(FILE *f) {
   (void)f;
   return true;
 #endif
+}
+
+// The errno of a write that just failed (EIO if it gave none). Windows' C
+// library reports a write into a pipe whose reader has gone as EINVAL; the
+// system's own error says what it is, the EPIPE of other systems.
+inline int write_errno() {
+#if defined(_WIN32)
+  DWORD e = GetLastError();
+  if (e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE ||
+      e == ERROR_PIPE_NOT_CONNECTED)  // the last is Wine's
+    return EPIPE;
+#endif
+  return errno != 0 ? errno : EIO;
 }
 
 // Exact bytes on stdin and stdout where they are files or pipes (Windows).

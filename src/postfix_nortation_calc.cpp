@@ -107,7 +107,7 @@ int finish() {
   int write_err = calc::flush();
   if (write_err == 0 && ferror(stdout)) write_err = EIO;
   if (fclose(stdout) != 0 && write_err == 0)
-    write_err = errno != 0 ? errno : EIO;
+    write_err = calc::sys::write_errno();
   int read_err = calc::read_error();
   if (read_err != 0) report("read", read_err);
   if (write_err != 0) report("write", write_err);

@@ -246,8 +246,8 @@ int flush() {
   auto n = static_cast<size_t>(olen);
   olen = 0;
   if (n > 0 && fwrite(obuf, 1, n, out) != n && werr == 0)
-    werr = errno != 0 ? errno : EIO;
-  if (fflush(out) != 0 && werr == 0) werr = errno != 0 ? errno : EIO;
+    werr = sys::write_errno();
+  if (fflush(out) != 0 && werr == 0) werr = sys::write_errno();
   return werr;
 }
 

@@ -1,14 +1,30 @@
 #!/bin/sh
 # A lost write or an unreadable stdin must not pass for success: each is
 # reported on stderr with exit status 1, and stdout keeps its usual bytes.
-#   io_failure_test.sh PROGRAM INPUT
+#   io_failure_test.sh PROGRAM INPUT [LAUNCHER...]
 exe=$1
 in=$2
+shift 2
+set -- "$@" "$exe"  # the command: under its launcher (wine, qemu, node), if any
 tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 
+# What an emulator cannot show: Node.js opens /dev/null in place of a
+# closed descriptor, and Windows has no directory to read as stdin (Wine
+# reads it as an invalid argument).
+skip() {  # name: true, saying why, when this emulator cannot show it
+  case "$1 $*" in
+  "closed stdout "*node*) why="Node.js gives a closed stdout /dev/null" ;;
+  "directory as stdin "*wine*) why="Windows cannot read a directory as stdin" ;;
+  *) return 1 ;;
+  esac
+  echo "skip $1: $why"
+}
+
 check() {  # name, want status, got status, want stderr line
+  # Windows writes stderr in text mode, so its lines end in CR LF.
+  tr -d '\r' <"$tmp/err" >"$tmp/err.lf" && mv "$tmp/err.lf" "$tmp/err"
   if [ "$3" != "$2" ]; then
     echo "FAIL $1: status $3, want $2"; failed=1
   elif [ "$(cat "$tmp/err")" != "$4" ]; then
@@ -18,25 +34,38 @@ check() {  # name, want status, got status, want stderr line
   fi
 }
 
-"$exe" <"$in" >/dev/full 2>"$tmp/err"
+"$@" <"$in" >/dev/full 2>"$tmp/err"
 check "full device" 1 $? "postfix_nortation_calc: write error: No space left on device"
 
-"$exe" <"$in" >&- 2>"$tmp/err"
-check "closed stdout" 1 $? "postfix_nortation_calc: write error: Bad file descriptor"
+if ! skip "closed stdout" "$@"; then
+  "$@" <"$in" >&- 2>"$tmp/err"
+  check "closed stdout" 1 $? "postfix_nortation_calc: write error: Bad file descriptor"
+fi
 
-"$exe" </ >"$tmp/out" 2>"$tmp/err"
-check "directory as stdin" 1 $? "postfix_nortation_calc: read error: Is a directory"
-printf '**** Postfix Nortation ****\ninput > *********  Quit  **********\n' >"$tmp/want"
-cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL directory as stdin: stdout"; failed=1; }
+if ! skip "directory as stdin" "$@"; then
+  "$@" </ >"$tmp/out" 2>"$tmp/err"
+  check "directory as stdin" 1 $? "postfix_nortation_calc: read error: Is a directory"
+  printf '**** Postfix Nortation ****\ninput > *********  Quit  **********\n' >"$tmp/want"
+  cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL directory as stdin: stdout"; failed=1; }
+fi
 
 # Endless input into a full device must stop at once, not spin.
-yes '1 2 +' | timeout 20 "$exe" >/dev/full 2>"$tmp/err"
+yes '1 2 +' | timeout 20 "$@" >/dev/full 2>"$tmp/err"
 check "endless input, full device" 1 $? "postfix_nortation_calc: write error: No space left on device"
 
-"$exe" --help >/dev/full 2>"$tmp/err"
+# A reader that goes away: SIGPIPE ends the run as the shell's 141, or on
+# Windows, which has no SIGPIPE, status 1 and the reason.
+yes '1 2 +' | head -n 100000 >"$tmp/many"
+{ "$@" <"$tmp/many" 2>"$tmp/err"; echo $? >"$tmp/status"; } | head -c 1 >/dev/null
+case "$*" in
+*wine*) check "closed pipe" 1 "$(cat "$tmp/status")" "postfix_nortation_calc: write error: Broken pipe" ;;
+*) check "closed pipe" 141 "$(cat "$tmp/status")" "" ;;
+esac
+
+"$@" --help >/dev/full 2>"$tmp/err"
 check "--help, full device" 1 $? "postfix_nortation_calc: write error: No space left on device"
 
-"$exe" <"$in" >/dev/null 2>"$tmp/err"
+"$@" <"$in" >/dev/null 2>"$tmp/err"
 check "no failure" 0 $? ""
 
 exit $failed

@@ -1,7 +1,10 @@
 #!/usr/bin/env python3
 """No lost output passes for success, wherever the write fails.
 
-    write_limit_test.py PROGRAM
+    write_limit_test.py [--every N] PROGRAM [LAUNCHER...]
+
+Under an emulator, which starts slowly, --every N takes every Nth count of
+lines only.
 
 Runs the program on 1 to 440 empty lines, each under a file-size limit of 4,
 8 and 12 KiB with SIGXFSZ ignored, so that the write that crosses the limit
@@ -30,16 +33,16 @@ def limited(kib):
     return setup
 
 
-def main(exe):
+def main(cmd, every):
     failures = 0
     runs = 0
     with tempfile.TemporaryDirectory() as tmp:
         out_path = os.path.join(tmp, "out")
         for kib in (4, 8, 12):
-            for lines in range(1, 441):
+            for lines in range(1, 441, every):
                 want = BANNER + EMPTY_LINE * lines + QUIT
                 with open(out_path, "wb") as out:
-                    res = subprocess.run([exe], input=b"\n" * lines, stdout=out,
+                    res = subprocess.run(cmd, input=b"\n" * lines, stdout=out,
                                          stderr=subprocess.PIPE,
                                          preexec_fn=limited(kib),
                                          restore_signals=False)
@@ -62,4 +65,9 @@ def main(exe):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    args = sys.argv[1:]
+    every = 1
+    if args[0] == "--every":
+        every = int(args[1])
+        args = args[2:]
+    sys.exit(main(args[1:] + args[:1], every))

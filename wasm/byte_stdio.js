@@ -15,16 +15,27 @@
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
-  // Node.js error codes as emscripten's C library numbers them.
+  // Node.js error codes as emscripten's C library (WASI) numbers them, so
+  // that a failed read or write carries the reason the native program gives.
   var ERRNO = {
+    EACCES: 2,
     EAGAIN: 6,
     EBADF: 8,
+    ECONNRESET: 15,
+    EDQUOT: 19,
     EFBIG: 22,
     EINTR: 27,
+    EINVAL: 28,
     EIO: 29,
     EISDIR: 31,
+    ENOMEM: 48,
     ENOSPC: 51,
-    EPIPE: 64
+    ENOTCONN: 53,
+    ENXIO: 60,
+    EPERM: 63,
+    EPIPE: 64,
+    EROFS: 69,
+    ETIMEDOUT: 73
   };
 
   function fail(e) {
@@ -66,6 +77,12 @@ Module['preRun'].push(function() {
       }
     }
   }
+
+  // Node.js opens a debugger port on 127.0.0.1 when it gets SIGUSR1, which
+  // would let anyone on the machine run code in this process; a listener of
+  // its own keeps it closed. (The signal cannot end the run while the
+  // program waits in a read, as Node.js runs listeners only between reads.)
+  if (!Module['readBytes']) process.on('SIGUSR1', function() {});
 
   var read = Module['readBytes'] || nodeRead;
   var write = Module['writeBytes'] || nodeWrite;
