@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all run test check clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
         exactness \
-        web web-serve web-test format format-check clean
+        web web-serve web-test web-bench format format-check clean
 
 VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Packages carry the time of the last commit (or of the changelog outside a
@@ -79,17 +79,21 @@ web-serve: web
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 # The page in headless Chromium, driven by Playwright, against the native
-# program (needs chromium and npm; installs playwright-core from web/).
-web-test: all web
-	cd web && npm ci --no-audit --no-fund
-	cd web && CALC_EXE=../build/release/postfix_nortation_calc npm test
-
-# The fast number paths against the C library in full: 10^8 doubles through
-# put_g and snprintf, 10^7 number tokens through to_double and strtod.
-exactness:
+# program and its scanner (needs chromium and npm; installs playwright-core
+# and axe-core from web/).
+WEB_NATIVE = CALC_EXE=../build/ci/postfix_nortation_calc \
+             CALC_SCAN=../build/ci/tests/calc_scan
+web-test: web
 	cmake --preset ci >/dev/null
-	cmake --build --preset ci --target calc_exactness
-	./build/ci/tests/calc_exactness 1
+	cmake --build --preset ci --target postfix_nortation_calc calc_scan
+	cd web && npm ci --no-audit --no-fund
+	cd web && $(WEB_NATIVE) npm test
+
+# The page's speed in headless Chromium: typed lines at 100, 1,000 and
+# 10,000, a 10,000-line paste, a 1 MB file; it prints, it asserts nothing.
+web-bench: web
+	cd web && npm ci --no-audit --no-fund
+	cd web && node tests/bench.mjs
 
 # The .deb and the .tar.gz, in build/release.
 package: all

@@ -131,6 +131,10 @@ int do_calc(char *line, char *op);
 FILE *write_to(FILE *f);
 void push(double f);  // pushes f with its trace line, or reports a full stack
 double pop();  // pops the top with its trace line; 0 and an error when empty
+// The stack as it stands, for the web page: the number of values held, and
+// the value in one of their slots.
+int depth();
+double peek(int slot);
 // Writes f at p as printf's "%.<prec>g" would, prec from 1 to 17, except that
 // every NaN is "-nan" (at most 32 bytes, no NUL); returns the end of it.
 char *put_g(char *p, double f, int prec);

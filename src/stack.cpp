@@ -280,6 +280,10 @@ void push(double f) {
   }
 }
 
+int depth() { return sp; }
+
+double peek(int slot) { return val[slot]; }
+
 double pop() {
   if (sp > 0) {
     --sp;

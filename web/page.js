@@ -1,218 +1,611 @@
 // The page around the calculator. The calculator is the console program
 // compiled to WebAssembly (calc_web.js, made by em++ from the program's own
-// sources and web/bridge.cpp); this script only types lines into it, shows
-// what it writes, and draws the operand stack from the trace lines it
-// prints. It computes nothing itself.
+// sources and web/bridge.cpp). This script feeds it bytes, shows what it
+// writes, and lets the reader step through any line: the bridge tells it
+// where the scanner stood for each token and what the stack held after each
+// push and pop. It computes nothing and scans nothing itself.
 //
-// Each typed line goes to the program as its bytes (UTF-8) and a newline,
-// and is echoed in the transcript as a terminal echoes it, so that the
-// transcript is what a terminal shows for the console program.
+// Everything the page shows is drawn from one state object. The transcript
+// only ever grows at its end; the stepping pane shows the chosen line only.
 
 'use strict';
 
 const $ = (id) => document.getElementById(id);
-const transcript = $('transcript');
-const input = $('line');
-const stackView = $('stack');
-const stepsView = $('steps');
 
-// "push  sp:N  val:V" fills slot N; "pop   sp:N  val:V" empties it.
-const TRACE = /^(push  |pop   )sp:(\d+)  val:(.*)$/;
-const PROMPT = 'input > ';
+const state = {
+  engine: null,
+  loading: null,  // the promise of the program being loaded
+  limits: {line: 0, stack: 0},
+  prompt: '',
+  queue: [],  // bytes given to the program and not yet read
+  fed: [],    // every byte given to it, for links
+  fedBytes: 0,
+  readBytes: 0,    // bytes its reads have taken
+  closing: false,  // the input ends once the queue is read
+  out: [],         // its standard output, chunk by chunk
+  echoed: [],      // the same with the echo of each line, as a terminal shows
+  decoder: null,
+  partial: '',  // output text behind the last newline
+  lines: [],    // each line given: {start, len, block}
+  lineAt: 0,    // the line the next read starts in
+  reads: [],  // each read: {bytes, line, tokens: [{start, end}], first, count}
+  steps: [],  // each output line of a read: {read, token, text, node}
+  placed: 0,  // steps before this one have their stack
+  node: {depth: 0, value: '', below: null},  // the stack now, shared below
+  chosen: -1,                                // the step shown
+  block: null,  // the transcript block output goes to
+  text: null,   // and its text node
+  running: false,
+  ended: false,
+  stopping: false,
+  playing: null,
+  history: [],
+  historyAt: 0,
+  draft: '',
+};
 
-let engine = null;    // the running program
-let starting = null;  // the promise of the program being loaded
-let queue = [];       // typed bytes the program has not read yet
-let written = '';     // what the program wrote during the current call
-let decoder = null;   // its output bytes as text, kept across calls
-let partial = '';     // the output line written so far
-let stack = [];       // slot N holds the value text the trace showed
-let steps = [];       // the last line: the stack before it, then each line
-let stepAt = 0;
-const history = [];
-let historyAt = 0;
-let draft = '';
+const SLICE_LINES = 200;  // lines evaluated between two yields to the browser
+const encoder = new TextEncoder();
 
-// The program's standard input: bytes of typed lines, or null when none
-// is waiting (the bridge then waits for the next line).
+// The program's standard input: at most one line per read, as a terminal
+// gives it, so that Stop leaves nothing behind in the program's buffer.
 function readBytes(max) {
-  if (queue.length === 0) return null;
-  const first = queue[0];
-  if (first.length <= max) {
-    queue.shift();
-    return first;
-  }
-  queue[0] = first.subarray(max);
-  return first.subarray(0, max);
+  const first = state.queue[0];
+  if (!first) return null;
+  const nl = first.indexOf(10);
+  const n = Math.min(max, nl < 0 ? first.length : nl + 1);
+  if (n === first.length)
+    state.queue.shift();
+  else
+    state.queue[0] = first.subarray(n);
+  return first.subarray(0, n);
 }
 
 function writeBytes(fd, data) {
-  if (fd === 1)
-    written += decoder.decode(data, {stream: true});
-  else
+  if (fd !== 1) {
     console.error(new TextDecoder().decode(data));
-}
-
-function show(text) {
-  transcript.insertBefore(document.createTextNode(text), input);
-  transcript.scrollTop = transcript.scrollHeight;
-}
-
-// Shows what the program wrote during the last call, and follows each
-// complete output line on the stack.
-function takeOutput() {
-  const text = written;
-  written = '';
-  show(text);
-  const lines = (partial + text).split('\n');
-  partial = lines.pop();
-  for (const line of lines) follow(line);
-}
-
-// Updates the stack for one output line and records it as a step. A line
-// read after a cut line starts behind the prompt the program wrote.
-function follow(line) {
-  let text = line;
-  while (text.startsWith(PROMPT)) text = text.slice(PROMPT.length);
-  let note = '';
-  const m = TRACE.exec(text);
-  if (m) {
-    const slot = Number(m[2]);
-    if (m[1] === 'push  ') {
-      stack[slot] = m[3];
-      stack.length = slot + 1;
-    } else {
-      stack.length = slot;
-    }
-  } else if (text === 'error: stack empty') {
-    note = 'Stack empty: the pop gives 0.';
-  } else if (text.startsWith('error: stack full')) {
-    note = 'Stack full: the value is dropped.';
+    return;
   }
-  steps.push({text: text, stack: stack.slice(), note: note});
-}
-
-function drawStack(values, note) {
-  stackView.replaceChildren(...values.map((value, slot) => {
-    const li = document.createElement('li');
-    li.dataset.slot = String(slot);
-    li.textContent = value;
-    return li;
-  }));
-  $('stack-note').textContent = note;
-  $('stack-note').hidden = note === '';
-  $('stack-count').textContent =
-      values.length === 0 ? 'empty' : `${values.length} of 100 slots`;
-}
-
-function drawSteps() {
-  stepsView.replaceChildren(...steps.slice(1).map((step, i) => {
-    const li = document.createElement('li');
-    li.textContent = step.text;
-    if (step.text.startsWith('error: ')) li.classList.add('error');
-    if (i + 1 === stepAt) {
-      li.classList.add('current');
-      li.setAttribute('aria-current', 'step');
-    }
-    return li;
-  }));
-  const current = stepsView.querySelector('.current');
-  if (current) {  // within the list only: the page itself stays put
-    const top = current.offsetTop;  // the list is its offset parent
-    if (top < stepsView.scrollTop) stepsView.scrollTop = top;
-    const bottom = top + current.offsetHeight - stepsView.clientHeight;
-    if (bottom > stepsView.scrollTop) stepsView.scrollTop = bottom;
+  const bytes = data.slice();
+  state.out.push(bytes);
+  state.echoed.push(bytes);
+  const text = state.decoder.decode(bytes, {stream: true});
+  state.text.appendData(text);
+  let s = state.partial + text;
+  for (let nl = s.indexOf('\n'); nl >= 0; nl = s.indexOf('\n')) {
+    addStep(s.slice(0, nl));
+    s = s.slice(nl + 1);
   }
-  const last = steps.length - 1;
-  $('step-pos').textContent =
-      last < 1 ? 'no line yet' : `step ${stepAt} of ${last}`;
-  $('back').disabled = stepAt <= 0;
-  $('forward').disabled = stepAt >= last;
-  const step = steps[stepAt] || {stack: stack, note: '', text: ''};
-  drawStack(step.stack, step.note);
-  $('stack-caption').textContent = last < 1 ? '' :
-      stepAt === 0                          ? 'before the last line' :
-                     `after step ${stepAt}: ${step.text}`;
+  state.partial = s;
 }
 
-function stepTo(at) {
-  stepAt = Math.max(0, Math.min(at, steps.length - 1));
-  drawSteps();
+// An output line of the read being evaluated; a line read after a cut
+// starts behind the prompt the program wrote.
+function addStep(text) {
+  const read = state.reads[state.reads.length - 1];
+  if (!read) return;  // the banner
+  while (text.startsWith(state.prompt)) text = text.slice(state.prompt.length);
+  state.steps.push({
+    read: state.reads.length - 1,
+    token: read.tokens.length - 1,
+    text,
+    node: null
+  });
+  ++read.count;
 }
 
-function ended() {
-  input.disabled = true;
-  input.hidden = true;
-  $('eof').disabled = true;
-  $('restart').focus();
+// Output lines written since the last event hold the stack as it is now.
+function place() {
+  for (; state.placed < state.steps.length; ++state.placed)
+    state.steps[state.placed].node = state.node;
 }
 
-// Evaluates one typed line, as Enter on a terminal.
-function enter(text) {
-  if (!engine || input.disabled) return;
-  show(text + '\n');
-  if (text !== '' && history[history.length - 1] !== text) history.push(text);
-  historyAt = history.length;
-  draft = '';
-  queue.push(new TextEncoder().encode(text + '\n'));
-  steps = [{text: '', stack: stack.slice(), note: ''}];
-  const goOn = engine._calc_run();
-  takeOutput();
-  stepTo(steps.length - 1);
-  if (!goOn) ended();
+// The bridge's events (web/bridge.cpp): a line read, a token cut off it,
+// the stack after a push or a pop.
+function onRead(bytes) {
+  place();
+  const taken = Math.min(bytes.length, state.fedBytes - state.readBytes);
+  let at = state.lineAt;
+  while (at + 1 < state.lines.length &&
+         state.lines[at + 1].start <= state.readBytes)
+    ++at;
+  state.lineAt = at;
+  const line = state.lines[at];
+  if (line && line.start === state.readBytes && !line.block) startLine(at);
+  state.readBytes += taken;
+  state.reads.push(
+      {bytes, line: at, tokens: [], first: state.steps.length, count: 0});
 }
 
-// The end of input, as Ctrl-D at the prompt.
-function endInput() {
-  if (!engine || input.disabled) return;
-  input.value = '';
-  steps = [{text: '', stack: stack.slice(), note: ''}];
-  engine._calc_close();
-  takeOutput();
-  stepTo(steps.length - 1);
-  ended();
+function onToken(start, end) {
+  place();
+  state.reads[state.reads.length - 1].tokens.push({start, end});
 }
 
-// A fresh run: a new instance of the program, with an empty stack.
-function start() {
-  engine = null;
-  queue = [];
-  written = '';
-  decoder = new TextDecoder();
-  partial = '';
-  stack = [];
-  steps = [];
-  stepAt = 0;
-  transcript.replaceChildren(input);
-  input.value = '';
-  input.disabled = true;
-  input.hidden = false;
-  $('eof').disabled = true;
-  drawSteps();
-  const run = createCalc({readBytes: readBytes, writeBytes: writeBytes});
-  starting = run;
-  return run.then((instance) => {
-    if (starting !== run) return;  // restarted while loading
-    engine = instance;
-    engine._calc_start();
-    takeOutput();
-    input.disabled = false;
-    $('eof').disabled = false;
-    input.focus();
+function onStack() {
+  const depth = state.engine._calc_depth();
+  let node = state.node;
+  while (node.depth > depth) node = node.below;
+  if (depth > node.depth) {
+    const value =
+        state.engine.UTF8ToString(state.engine._calc_value(depth - 1));
+    node = {depth, value, below: node};
+  }
+  state.node = node;
+  place();
+}
+
+// A new block in the transcript for line n, beginning with its echo.
+function startLine(n) {
+  const line = state.lines[n];
+  const echo = line.bytes;
+  const block = document.createElement('div');
+  block.className = 'entry';
+  block.dataset.line = String(n + 1);
+  state.text = document.createTextNode('');
+  block.append(new TextDecoder().decode(echo), state.text);
+  $('transcript').append(block);
+  state.echoed.push(echo);
+  line.block = block;
+  state.block = block;
+}
+
+// Gives bytes to the program, each line of them echoed as it is read.
+function feed(bytes, close) {
+  for (let start = 0; start < bytes.length;) {
+    const nl = bytes.indexOf(10, start);
+    const end = nl < 0 ? bytes.length : nl + 1;
+    state.lines.push({
+      start: state.fedBytes + start,
+      bytes: bytes.subarray(start, end),
+      block: null
+    });
+    start = end;
+  }
+  if (bytes.length > 0) {
+    state.queue.push(bytes);
+    state.fed.push(bytes);
+  }
+  state.fedBytes += bytes.length;
+  if (close) state.closing = true;
+  run();
+}
+
+const yieldToBrowser = () => new Promise((done) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => done();
+  channel.port2.postMessage(0);
+});
+
+// Evaluates what was given, a slice of lines at a time, then shows the last
+// line's last step.
+async function run() {
+  if (state.running || !state.engine || state.ended) return;
+  state.running = true;
+  const big = state.fedBytes - state.readBytes > 4096;
+  $('run-status').hidden = !big;
+  render();
+  const engine = state.engine;
+  while (state.engine === engine && !state.ended) {
+    if (state.stopping) {
+      state.queue = [];
+      state.closing = false;
+      state.stopping = false;
+    }
+    if (state.queue.length === 0 && !state.closing) break;
+    if (state.queue.length === 0) engine._calc_close();
+    state.ended = engine._calc_run(SLICE_LINES) === 0;
+    place();
+    $('progress').max = state.fedBytes;
+    $('progress').value = state.readBytes;
+    if (big) {
+      scrollToEnd();
+      await yieldToBrowser();
+    }
+  }
+  if (state.engine !== engine) return;
+  state.running = false;
+  $('run-status').hidden = true;
+  keepInputAtEnd();
+  choose(state.steps.length - 1);
+  scrollToEnd();
+}
+
+// The typed line stands behind the last prompt, in the last block.
+function keepInputAtEnd() {
+  const line = $('line');
+  if (state.block.lastChild === line) return;
+  const focused = document.activeElement === line;
+  state.block.append(line);
+  if (focused) line.focus({preventScroll: true});
+}
+
+let scrollPending = false;
+function scrollToEnd() {  // once a frame, never in the middle of a run
+  if (scrollPending) return;
+  scrollPending = true;
+  requestAnimationFrame(() => {
+    scrollPending = false;
+    const t = $('transcript');
+    t.scrollTop = t.scrollHeight;
   });
 }
 
+// Evaluates a typed line, as Enter on a terminal.
+function enter(text) {
+  if (!state.engine || state.ended || state.running) return;
+  if (text !== '' && state.history[state.history.length - 1] !== text)
+    state.history.push(text);
+  state.historyAt = state.history.length;
+  state.draft = '';
+  feed(encoder.encode(text + '\n'), false);
+}
+
+// The end of input, as Ctrl-D at the prompt.
+// Text already typed goes first, without a newline, as Ctrl-D sends it.
+function endInput() {
+  if (!state.engine || state.ended) return;
+  const text = $('line').value;
+  $('line').value = '';
+  feed(encoder.encode(text), true);
+}
+
+// A paste runs its lines; a last line without a newline stays in the input
+// line, as on a terminal.
+function paste(text) {
+  const nl = text.lastIndexOf('\n');
+  if (nl < 0 || state.running || !state.engine || state.ended) {
+    $('line').value = text;
+    return;
+  }
+  const lines = text.slice(0, nl + 1).replace(/\r\n/g, '\n');
+  for (const line of lines.split('\n').slice(0, -1))
+    if (line !== '') state.history.push(line);
+  state.historyAt = state.history.length;
+  feed(encoder.encode(lines), false);
+  $('line').value = text.slice(nl + 1);
+}
+
+// A file is the rest of standard input, byte for byte: its end is the end
+// of input, as for postfix_nortation_calc < FILE.
+async function openFile(file) {
+  if (!file || !state.engine || state.ended) return;
+  feed(new Uint8Array(await file.arrayBuffer()), true);
+}
+
+// --- Stepping -----------------------------------------------------------
+
+function choose(k) {
+  if (state.steps.length === 0) {
+    state.chosen = -1;
+  } else {
+    state.chosen = Math.max(0, Math.min(k, state.steps.length - 1));
+  }
+  render();
+}
+
+function chooseLine(n) {  // line n from 0: the first step of its first read
+  const k = state.reads.findIndex((r) => r.line === n && r.count > 0);
+  if (k >= 0) choose(state.reads[k].first);
+}
+
+function play() {
+  if (state.playing) {
+    clearInterval(state.playing);
+    state.playing = null;
+  } else if (state.steps.length > 0) {
+    if (state.chosen >= state.steps.length - 1) choose(0);
+    const speed = Number($('speed').value);
+    state.playing = setInterval(() => {
+      if (state.chosen >= state.steps.length - 1)
+        play();
+      else
+        choose(state.chosen + 1);
+    }, 1600 / speed);
+  }
+  render();
+}
+
+// --- What a step means ----------------------------------------------------
+
+// A byte of a line as the chosen line shows it.
+function shown(bytes) {
+  const names = {0: 'NUL', 9: 'TAB', 10: '⏎', 13: 'CR', 255: 'EOF'};
+  let s = '';
+  for (const b of bytes) {
+    if (names[b] !== undefined)
+      s += names[b];
+    else if (b < 32 || b > 126)
+      s += '\\x' + b.toString(16).padStart(2, '0');
+    else
+      s += String.fromCharCode(b);
+  }
+  return s;
+}
+
+const valueOf = (text) => text.slice(text.indexOf('val:') + 4);
+
+// The caption of step k: what it did, in words, from its output line, its
+// token and the stack.
+function caption(k) {
+  const step = state.steps[k];
+  const read = state.reads[step.read];
+  const token = read.tokens[step.token];
+  const tokenBytes = token ? read.bytes.subarray(token.start, token.end) : [];
+  const t = step.text;
+  // The pops this token made before this step: the operands.
+  const operands = [];
+  for (let j = read.first; j < k; ++j) {
+    const s = state.steps[j];
+    if (s.token !== step.token) continue;
+    if (s.text.startsWith('pop ')) operands.push(valueOf(s.text));
+    if (s.text === 'error: stack empty') operands.push('0');
+  }
+  if (t.startsWith('push ')) {
+    if (operands.length < 2) return `push ${valueOf(t)}`;
+    return `push ${valueOf(t)} = ${operands[1]} ${shown(tokenBytes)} ${
+        operands[0]}`;
+  }
+  if (t.startsWith('pop ')) {
+    if (tokenBytes[0] === 10) return `pop ${valueOf(t)}: the answer`;
+    return `pop ${valueOf(t)}: the ${
+        operands.length === 0 ? 'right' : 'left'} operand`;
+  }
+  if (t === 'error: stack empty') return 'stack empty: the pop gives 0';
+  if (t.startsWith('error: stack full'))
+    return `stack full: ${t.slice(t.lastIndexOf(' ') + 1)} is not pushed`;
+  if (t === 'error: zero divisor') {
+    return step.node.depth === 0 ?
+        'zero divisor: the stack stays empty' :
+        `zero divisor: ${step.node.value} stays on the stack`;
+  }
+  if (t.startsWith('error: unknown command')) {
+    if (tokenBytes.length === 0 && read.bytes.length === state.limits.line - 1)
+      return `line cut at ${
+          state.limits.line - 1} bytes: the rest is the next line`;
+    if (tokenBytes.length === 0)
+      return 'unknown command NUL: the rest of the line is skipped';
+    return `unknown command ${
+        shown(tokenBytes)}: the rest of the line is skipped`;
+  }
+  if (t.startsWith('answer : ')) return `the answer is ${t.slice(9)}`;
+  return 'end of input: the run ends';
+}
+
+// --- Drawing --------------------------------------------------------------
+
+let shownBlock = null;
+
+function render() {
+  const body = document.body;
+  body.dataset.state = state.ended   ? 'ended' :
+      state.running || !state.engine ? 'running' :
+                                       'ready';
+  const k = state.chosen;
+  const step = state.steps[k];
+  const none = !step;
+  $('prev').disabled = none || k === 0;
+  $('next').disabled = none || k === state.steps.length - 1;
+  $('reset').disabled = none;
+  $('play').disabled = none;
+  $('play').textContent = state.playing ? 'Pause' : 'Play';
+  $('play').setAttribute('aria-pressed', String(!!state.playing));
+  const closed = state.ended || !state.engine;
+  $('line').disabled = closed || state.running;
+  $('line').hidden = state.ended;
+  $('eof').disabled = closed;
+  $('open').disabled = closed || state.running;
+  for (const b of document.querySelectorAll('[data-example]'))
+    b.disabled = closed || state.running;
+  $('hist-prev').disabled = closed || state.historyAt === 0;
+  $('hist-next').disabled = closed || state.historyAt >= state.history.length;
+  $('save').disabled = state.out.length === 0;
+  $('save-echo').disabled = state.out.length === 0;
+  drawStack(step ? step.node : state.node);
+  if (none) {
+    $('chosen').replaceChildren();
+    $('caption').textContent = '';
+    $('steps').replaceChildren();
+    $('chosen-no').textContent = '–';
+    $('step-pos').textContent = 'No line yet.';
+    return;
+  }
+  const read = state.reads[step.read];
+  drawChosen(read, step.token);
+  drawSteps(read, k);
+  $('caption').textContent = caption(k);
+  $('chosen-no').textContent = String(read.line + 1);
+  $('step-pos').textContent = `Step ${k - read.first + 1} of ${
+      read.count} of this line; ${k + 1} of ${state.steps.length} in all.`;
+  const block = state.lines[read.line] && state.lines[read.line].block;
+  if (block !== shownBlock) {
+    if (shownBlock) shownBlock.classList.remove('chosen');
+    if (block) block.classList.add('chosen');
+    shownBlock = block;
+  }
+}
+
+function drawChosen(read, current) {
+  const parts = [];
+  let at = 0;
+  read.tokens.forEach((token, i) => {
+    if (token.start > at)
+      parts.push(shown(read.bytes.subarray(at, token.start)));
+    const span = document.createElement('span');
+    span.className = 'token';
+    span.dataset.token = String(i);
+    span.dataset.start = String(token.start);
+    span.dataset.end = String(token.end);
+    span.textContent = token.end > token.start ?
+        shown(read.bytes.subarray(token.start, token.end)) :
+        '∅';
+    if (i === current) span.setAttribute('aria-current', 'step');
+    parts.push(span);
+    at = Math.max(at, token.end);
+  });
+  $('chosen').replaceChildren(...parts);
+}
+
+function drawSteps(read, k) {
+  const items = [];
+  for (let j = read.first; j < read.first + read.count; ++j) {
+    const li = document.createElement('li');
+    li.textContent = state.steps[j].text;
+    if (li.textContent.startsWith('error: ')) li.classList.add('error');
+    if (j === k) li.setAttribute('aria-current', 'step');
+    li.dataset.step = String(j);
+    items.push(li);
+  }
+  $('steps').replaceChildren(...items);
+  const current = $('steps').querySelector('[aria-current]');
+  if (current) current.scrollIntoView({block: 'nearest'});
+}
+
+// The top of the stack first, so that the slot that changes is in view.
+function drawStack(node) {
+  const items = [];
+  for (let n = node; n && n.depth > 0; n = n.below) {
+    const li = document.createElement('li');
+    li.dataset.slot = String(n.depth - 1);
+    li.textContent = n.value;
+    items.push(li);
+  }
+  $('stack').replaceChildren(...items);
+  $('stack-count').textContent = node.depth === 0 ?
+      '(empty)' :
+      `(${node.depth} of ${state.limits.stack} slots)`;
+}
+
+// --- Links and transcripts out ------------------------------------------
+
+function allBytes(chunks) {
+  const size = chunks.reduce((n, c) => n + c.length, 0);
+  const all = new Uint8Array(size);
+  let at = 0;
+  for (const c of chunks) {
+    all.set(c, at);
+    at += c.length;
+  }
+  return all;
+}
+
+// Bytes as base64url, losslessly, and back.
+function toBase64(bytes) {
+  let s = '';
+  for (let i = 0; i < bytes.length; i += 0x8000)
+    s += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+  return btoa(s).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+}
+
+function fromBase64(text) {
+  const s = atob(text.replace(/-/g, '+').replace(/_/g, '/'));
+  return Uint8Array.from(s, (c) => c.charCodeAt(0));
+}
+
+function link() {
+  const url = new URL(location.href);
+  url.hash =
+      'in=' + toBase64(allBytes(state.fed)) + (state.ended ? '&end' : '');
+  return url.href;
+}
+
+async function copyLink() {
+  const href = link();
+  $('link').href = href;
+  $('link').hidden = false;
+  $('link').textContent = 'link to this session';
+  try {
+    await navigator.clipboard.writeText(href);
+    $('link').textContent = 'link copied';
+  } catch (e) {
+    // No clipboard here (a file: page, or no permission): the link stays.
+  }
+}
+
+function save(chunks, name) {
+  const a = document.createElement('a');
+  a.href = URL.createObjectURL(new Blob(chunks, {type: 'text/plain'}));
+  a.download = name;
+  a.click();
+  setTimeout(() => URL.revokeObjectURL(a.href), 0);
+}
+
+// --- A run ----------------------------------------------------------------
+
+function start() {
+  if (state.playing) play();
+  Object.assign(state, {
+    engine: null,
+    queue: [],
+    fed: [],
+    fedBytes: 0,
+    readBytes: 0,
+    closing: false,
+    out: [],
+    echoed: [],
+    decoder: new TextDecoder(),
+    partial: '',
+    lines: [],
+    lineAt: 0,
+    reads: [],
+    steps: [],
+    placed: 0,
+    node: {depth: 0, value: '', below: null},
+    chosen: -1,
+    running: false,
+    ended: false,
+    stopping: false
+  });
+  const head = document.createElement('div');
+  state.text = document.createTextNode('');
+  head.append(state.text, $('line'));
+  $('transcript').replaceChildren(head);
+  state.block = head;
+  shownBlock = null;
+  $('line').value = '';
+  render();
+  const loading = createCalc({readBytes, writeBytes, onRead, onToken, onStack});
+  state.loading = loading;
+  return loading.then((engine) => {
+    if (state.loading !== loading) return;  // restarted while loading
+    state.engine = engine;
+    state.limits = {
+      line: engine._calc_max_line(),
+      stack: engine._calc_max_stack()
+    };
+    state.prompt = engine.UTF8ToString(engine._calc_prompt());
+    engine._calc_start();
+    render();
+    replayLink();
+    $('line').focus({preventScroll: true});
+  });
+}
+
+// A link's bytes, replayed once, with a note that says so.
+function replayLink() {
+  const m = /^#in=([A-Za-z0-9_-]*)(&end)?$/.exec(location.hash);
+  if (!m) return;
+  history.replaceState(null, '', location.pathname + location.search);
+  const bytes = fromBase64(m[1]);
+  $('link-note').hidden = false;
+  $('link-note').textContent =
+      `This session comes from a link: its ${bytes.length} bytes of input ` +
+      'are replayed.';
+  feed(bytes, !!m[2]);
+}
+
+// --- Wiring -------------------------------------------------------------
+
+const input = $('line');
 input.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') {
     const text = input.value;
     input.value = '';
     enter(text);
-  } else if (event.key === 'ArrowUp' && historyAt > 0) {
-    if (historyAt === history.length) draft = input.value;
-    input.value = history[--historyAt];
-  } else if (event.key === 'ArrowDown' && historyAt < history.length) {
-    ++historyAt;
-    input.value = historyAt === history.length ? draft : history[historyAt];
+  } else if (event.key === 'ArrowUp') {
+    recall(-1);
+  } else if (event.key === 'ArrowDown') {
+    recall(1);
   } else if (event.key === 'd' && event.ctrlKey && input.value === '') {
     endInput();
   } else {
@@ -221,29 +614,115 @@ input.addEventListener('keydown', (event) => {
   event.preventDefault();
 });
 
-stepsView.addEventListener('keydown', (event) => {
-  if (event.key === 'ArrowLeft' || event.key === 'ArrowUp')
-    stepTo(stepAt - 1);
-  else if (event.key === 'ArrowRight' || event.key === 'ArrowDown')
-    stepTo(stepAt + 1);
-  else if (event.key === 'Home')
-    stepTo(0);
-  else if (event.key === 'End')
-    stepTo(steps.length - 1);
+input.addEventListener('paste', (event) => {
+  event.preventDefault();
+  const at = input.selectionStart ?? input.value.length;
+  const end = input.selectionEnd ?? at;
+  const text = event.clipboardData.getData('text/plain');
+  paste(input.value.slice(0, at) + text + input.value.slice(end));
+});
+
+function recall(dir) {
+  const h = state.history;
+  if (dir < 0 && state.historyAt > 0) {
+    if (state.historyAt === h.length) state.draft = input.value;
+    input.value = h[--state.historyAt];
+  } else if (dir > 0 && state.historyAt < h.length) {
+    ++state.historyAt;
+    input.value =
+        state.historyAt === h.length ? state.draft : h[state.historyAt];
+  }
+  render();
+}
+
+const transcript = $('transcript');
+transcript.addEventListener('click', (event) => {
+  const block = event.target.closest('[data-line]');
+  if (block) chooseLine(Number(block.dataset.line) - 1);
+  if (!input.disabled && event.target !== input &&
+      !window.getSelection().toString())
+    input.focus({preventScroll: true});
+});
+transcript.addEventListener('keydown', (event) => {
+  if (event.target === input) return;
+  const step = state.steps[state.chosen];
+  const line = step ? state.reads[step.read].line : state.lines.length;
+  if (event.key === 'ArrowUp')
+    chooseLine(Math.max(0, line - 1));
+  else if (event.key === 'ArrowDown')
+    chooseLine(line + 1);
   else
     return;
   event.preventDefault();
 });
 
-$('back').addEventListener('click', () => stepTo(stepAt - 1));
-$('forward').addEventListener('click', () => stepTo(stepAt + 1));
+function stepKeys(event) {
+  if (event.target === input || event.target.tagName === 'INPUT') return;
+  const step = state.steps[state.chosen];
+  if (!step) return;
+  const read = state.reads[step.read];
+  if (event.key === 'ArrowLeft' || event.key === 'ArrowUp')
+    choose(state.chosen - 1);
+  else if (event.key === 'ArrowRight' || event.key === 'ArrowDown')
+    choose(state.chosen + 1);
+  else if (event.key === 'Home')
+    choose(read.first);
+  else if (event.key === 'End')
+    choose(read.first + read.count - 1);
+  else
+    return;
+  event.preventDefault();
+}
+$('steps').addEventListener('keydown', stepKeys);
+$('chosen').parentElement.addEventListener('keydown', (event) => {
+  if (event.target.id !== 'steps') stepKeys(event);
+});
+
+$('prev').addEventListener('click', () => choose(state.chosen - 1));
+$('next').addEventListener('click', () => choose(state.chosen + 1));
+$('reset').addEventListener('click', () => {
+  const step = state.steps[state.chosen];
+  if (step) choose(state.reads[step.read].first);
+});
+$('play').addEventListener('click', play);
+$('speed').addEventListener('change', () => {
+  if (state.playing) {
+    play();
+    play();
+  }
+});
+$('steps').addEventListener('click', (event) => {
+  const li = event.target.closest('[data-step]');
+  if (li) choose(Number(li.dataset.step));
+});
+$('hist-prev').addEventListener('click', () => recall(-1));
+$('hist-next').addEventListener('click', () => recall(1));
 $('eof').addEventListener('click', endInput);
 $('restart').addEventListener('click', start);
-for (const example of document.querySelectorAll('[data-line]')) {
+$('stop').addEventListener('click', () => {
+  state.stopping = true;
+});
+$('open').addEventListener('change', (event) => {
+  openFile(event.target.files[0]);
+  event.target.value = '';
+});
+transcript.addEventListener('dragover', (event) => event.preventDefault());
+transcript.addEventListener('drop', (event) => {
+  event.preventDefault();
+  openFile(event.dataTransfer.files[0]);
+});
+$('copy-link').addEventListener('click', copyLink);
+$('save').addEventListener('click', () => save(state.out, 'transcript.txt'));
+$('save-echo')
+    .addEventListener(
+        'click', () => save(state.echoed, 'transcript-with-echoes.txt'));
+for (const example of document.querySelectorAll('[data-example]')) {
   example.addEventListener('click', () => {
-    enter(example.dataset.line);
-    input.focus();
+    enter(example.dataset.example);
+    input.focus({preventScroll: true});
   });
 }
+if (matchMedia('(prefers-reduced-motion: reduce)').matches)
+  document.documentElement.classList.add('still');
 
 start();

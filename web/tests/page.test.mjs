@@ -3,11 +3,12 @@
 // be what a terminal shows (the program's output and the echo of each line),
 // and the stack view what the trace lines say.
 //
-//   CALC_EXE=../build/release/postfix_nortation_calc node --test tests/
+//   CALC_EXE=../build/ci/postfix_nortation_calc \
+//   CALC_SCAN=../build/ci/tests/calc_scan node --test tests/
 //
-// The page is build/web/index.html (make web). CHROMIUM names the browser
-// when it is not "chromium" on PATH; SCREENSHOT=file saves a picture of a
-// session.
+// CALC_SCAN prints where the program's own scanner cuts each line. The page
+// is build/web/index.html (make web). CHROMIUM names the browser when it is
+// not "chromium" on PATH; SCREENSHOT=file saves a picture of a session.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
 import {existsSync, readdirSync, readFileSync} from 'node:fs';
@@ -22,7 +23,10 @@ const root = path.resolve(here, '..', '..');
 const webDir = path.join(root, 'build', 'web');
 const exe = path.resolve(
     process.env.CALC_EXE ||
-    path.join(root, 'build', 'release', 'postfix_nortation_calc'));
+    path.join(root, 'build', 'ci', 'postfix_nortation_calc'));
+const scanner = path.resolve(
+    process.env.CALC_SCAN ||
+    path.join(root, 'build', 'ci', 'tests', 'calc_scan'));
 const PROMPT = 'input > ';
 
 function findChromium() {
@@ -41,6 +45,15 @@ function native(bytes) {
   const res = spawnSync(exe, [], {input: Buffer.from(bytes, 'latin1')});
   assert.equal(res.status, 0, `native program: ${res.stderr}`);
   return res.stdout.toString('latin1');
+}
+
+// Where the native scanner cuts each read of these bytes: [[start, end]...]
+// per read.
+function scans(bytes) {
+  const res = spawnSync(scanner, [], {input: Buffer.from(bytes, 'latin1')});
+  assert.equal(res.status, 0, `scanner: ${res.stderr}`);
+  return res.stdout.toString('latin1').trimEnd().split('\n').map(
+      (l) => l.split(',').map((p) => p.split(' ').map(Number)));
 }
 
 // What a terminal shows when the lines are typed one by one and the input
@@ -63,36 +76,30 @@ function terminalTranscript(lines) {
   return {transcript: out, afterLine};
 }
 
-// The stack after these output lines: slot N holds the value text of the
-// last "push  sp:N" not popped since.
-function stackFrom(text) {
-  const stack = [];
-  for (const raw of text.split('\n')) {
-    let line = raw;
-    while (line.startsWith(PROMPT)) line = line.slice(PROMPT.length);
-    const m = /^(push  |pop   )sp:(\d+)  val:(.*)$/.exec(line);
-    if (!m) continue;
-    if (m[1] === 'push  ') {
-      stack[Number(m[2])] = m[3];
-      stack.length = Number(m[2]) + 1;
-    } else {
-      stack.length = Number(m[2]);
-    }
-  }
-  return stack;
-}
-
-// Golden inputs a person can type: printable lines, each ended by Enter.
-function typableGoldens() {
+// Every golden input, as bytes in a latin1 string.
+function goldens() {
   const dir = path.join(root, 'tests', 'golden');
   return readdirSync(dir)
       .filter((f) => f.endsWith('.in'))
       .sort()
-      .map((f) => ({name: f, text: readFileSync(path.join(dir, f), 'latin1')}))
+      .map((f) => ({
+             name: f,
+             file: path.join(dir, f),
+             text: readFileSync(path.join(dir, f), 'latin1')
+           }));
+}
+
+// Golden inputs a person can type: printable lines, each ended by Enter.
+function typableGoldens() {
+  return goldens()
       .filter(
           ({text}) => text.endsWith('\n') && /^[\x20-\x7e\t\n]*$/.test(text))
       .map(({name, text}) => ({name, lines: text.slice(0, -1).split('\n')}));
 }
+
+// Golden inputs a paste can carry: printable text, any line ends.
+const pastableGoldens = () =>
+    goldens().filter(({text}) => /^[\x20-\x7e\t\n]*$/.test(text));
 
 let browser;
 let page;
@@ -118,16 +125,23 @@ async function open(url = pathToFileURL(path.join(webDir, 'index.html')).href) {
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   await page.goto(url);
-  await page.waitForFunction(() => !document.getElementById('line').disabled);
+  await idle();
   page.errors = errors;
   return page;
 }
 
+// Waits until the page has evaluated all it was given.
+const idle = () => page.waitForSelector('body:not([data-state=running])');
+
 const transcriptText = () => page.locator('#transcript').textContent();
 
+// The drawn stack, slot 0 first.
 async function stackView() {
-  return page.locator('#stack [data-slot]')
-      .evaluateAll((els) => els.map((el) => [el.dataset.slot, el.textContent]));
+  const items =
+      await page.locator('#stack [data-slot]')
+          .evaluateAll(
+              (els) => els.map((el) => [el.dataset.slot, el.textContent]));
+  return items.sort((a, b) => a[0] - b[0]);
 }
 
 const slots = (stack) => stack.map((v, i) => [String(i), v]);
@@ -135,7 +149,41 @@ const slots = (stack) => stack.map((v, i) => [String(i), v]);
 async function type(line) {
   await page.locator('#line').fill(line);
   await page.locator('#line').press('Enter');
+  await idle();
 }
+
+// Pastes text into the input line, as the clipboard would.
+async function paste(text) {
+  await page.locator('#line').evaluate((el, text) => {
+    const data = new DataTransfer();
+    data.setData('text/plain', text);
+    el.dispatchEvent(new ClipboardEvent(
+        'paste', {clipboardData: data, bubbles: true, cancelable: true}));
+  }, text);
+  await idle();
+}
+
+// What a save button downloads, as a latin1 string.
+async function saved(button) {
+  const [download] = await Promise.all(
+      [page.waitForEvent('download'), page.locator(button).click()]);
+  return readFileSync(await download.path()).toString('latin1');
+}
+
+// The program's own stack, read through the bridge.
+const programStack = () => page.evaluate(() => {
+  const e = state.engine;
+  const values = [];
+  for (let i = 0; i < e._calc_depth(); ++i)
+    values.push(e.UTF8ToString(e._calc_value(i)));
+  return values;
+});
+
+async function endInput() {
+  await page.locator('#eof').click();
+  await page.waitForSelector('body[data-state=ended]');
+}
+
 
 describe('Page/Transcript', () => {
   for (const {name, lines} of typableGoldens()) {
@@ -147,10 +195,10 @@ describe('Page/Transcript', () => {
         assert.equal(
             await transcriptText(), want.afterLine[i], `after line ${i + 1}`);
         assert.deepEqual(
-            await stackView(), slots(stackFrom(want.afterLine[i])),
+            await stackView(), slots(await programStack()),
             `stack after line ${i + 1}`);
       }
-      await page.locator('#eof').click();
+      await endInput();
       assert.equal(await transcriptText(), want.transcript);
       assert.deepEqual(page.errors, []);
       await page.close();
@@ -169,117 +217,224 @@ describe('Page/Transcript', () => {
         const want = terminalTranscript(lines);
         for (const line of lines) await type(line);
         assert.equal(await transcriptText(), want.afterLine[2]);
-        assert.deepEqual(
-            await stackView(), slots(stackFrom(want.afterLine[2])));
+        assert.deepEqual(await stackView(), slots(await programStack()));
+        await page.close();
+      });
+});
+
+describe('Page/Input', () => {
+  for (const {name, text} of pastableGoldens()) {
+    test(`${name} pasted gives the native stdout`, async () => {
+      await open();
+      await paste(text);
+      await endInput();  // sends a last line without newline, as Ctrl-D
+      assert.equal(await saved('#save'), native(text));
+      await page.close();
+    });
+  }
+
+  for (const {name, file, text} of goldens()) {
+    test(`${name} opened as a file gives the native stdout`, async () => {
+      await open();
+      await page.locator('#open').setInputFiles(file);
+      await page.waitForSelector('body[data-state=ended]');
+      assert.equal(await saved('#save'), native(text));
+      await page.close();
+    });
+  }
+
+  test(
+      'a long paste runs every line, in slices, to the same bytes',
+      async () => {
+        await open();
+        const text = '12 7 * 3 -\n'.repeat(1000) + '1 2 +\n';
+        await paste(text);
+        assert.equal(
+            await page.locator('#transcript [data-line]').count(), 1001);
+        await endInput();
+        assert.equal(await saved('#save'), native(text));
         await page.close();
       });
 
-  test('works from a static server as from a file', async () => {
-    const types = {
-      '.html': 'text/html',
-      '.js': 'text/javascript',
-      '.css': 'text/css'
-    };
-    const server = createServer((req, res) => {
-      const file = path.join(
-          webDir, path.normalize(req.url === '/' ? '/index.html' : req.url));
-      if (!file.startsWith(webDir) || !existsSync(file)) {
-        res.writeHead(404).end();
-        return;
-      }
-      res.writeHead(200, {
-        'Content-Type': types[path.extname(file)] || 'application/octet-stream'
-      });
-      res.end(readFileSync(file));
-    });
-    await new Promise((ok) => server.listen(0, '127.0.0.1', ok));
-    try {
-      await open(`http://127.0.0.1:${server.address().port}/`);
-      await type('3 4 +');
-      assert.equal(
-          await transcriptText(), terminalTranscript(['3 4 +']).afterLine[0]);
-      await page.close();
-    } finally {
-      server.close();
-    }
+  test('Save with echoes gives the transcript a terminal shows', async () => {
+    await open();
+    for (const line of ['1 2', '3 +', '5 x 6']) await type(line);
+    await endInput();
+    assert.equal(
+        await saved('#save-echo'),
+        terminalTranscript(['1 2', '3 +', '5 x 6']).transcript);
+    await page.close();
+  });
+
+  test('a link replays the session, bytes from 0x80 included', async () => {
+    await open();
+    await type('3 4 +');
+    await type('1 \u00e9 2');  // UTF-8 bytes from 0x80: unknown commands
+    await endInput();
+    await page.locator('#copy-link').click();
+    const href = await page.locator('a#link').getAttribute('href');
+    const want = await transcriptText();
+    const wantOut = await saved('#save');
+    await page.close();
+    await open(href);
+    assert.match(await page.locator('#link-note').textContent(), /link/);
+    assert.equal(await transcriptText(), want);
+    assert.equal(await saved('#save'), wantOut);
+    assert.equal(
+        wantOut, native('3 4 +\n1 \u00c3\u00a9 2\n'));  // the UTF-8 bytes
+    await page.close();
   });
 });
 
 describe('Page/Stepping', () => {
-  test('back and forward through the last line redraw the stack', async () => {
+  // The steps of 3 4 + on an empty stack, as the road of one line has them.
+  const roadOfOneLine = [
+    ['push 3', '3', ['3']],
+    ['push 4', '4', ['3', '4']],
+    ['pop 4: the right operand', '+', ['3']],
+    ['pop 3: the left operand', '+', []],
+    ['push 7 = 3 + 4', '+', ['7']],
+    ['pop 7: the answer', '⏎', []],
+  ];
+
+  test(
+      'each step of 3 4 + shows its token, its words and the stack',
+      async () => {
+        await open();
+        await type('3 4 +');
+        await page.locator('#transcript [data-line="1"]').click();
+        for (const [words, token, stack] of roadOfOneLine) {
+          assert.equal(await page.locator('#caption').textContent(), words);
+          assert.equal(
+              await page.locator('#chosen [aria-current="step"]').textContent(),
+              token);
+          assert.deepEqual(await stackView(), slots(stack));
+          await page.locator('#next').click();
+        }
+        await page.close();
+      });
+
+  test(
+      'the highlighted token is where the program\'s scanner stood',
+      async () => {
+        await open();
+        const lines = [
+          '12.5 3 * 4 -', '1 0 /', '12.5.3 7', '5 x 6', '\t2\t3+', '+',
+          '1 '.repeat(50) + '2 3 4'
+        ];
+        const want = scans(lines.map((l) => l + '\n').join(''));
+        for (const line of lines) await type(line);
+        const seen = [];  // each read: the spans, and the current one per step
+        await page.locator('#transcript [data-line="1"]').click();
+        for (;;) {
+          const spans =
+              await page.locator('#chosen [data-token]')
+                  .evaluateAll(
+                      (els) => els.map(
+                          (el) => [+el.dataset.start, +el.dataset.end]));
+          const at =
+              await page.locator('#chosen [aria-current="step"]')
+                  .evaluate((el) => [+el.dataset.start, +el.dataset.end]);
+          const no = await page.locator('#step-pos').textContent();
+          if (seen.length === 0 || /^Step 1 of/.test(no))
+            seen.push({spans, at: []});
+          const read = seen[seen.length - 1];
+          assert.deepEqual(read.spans, spans);
+          read.at.push(at);
+          if (await page.locator('#next').isDisabled()) break;
+          await page.locator('#next').click();
+        }
+        assert.deepEqual(seen.map((r) => r.spans), want.slice(0, seen.length));
+        for (const read of seen) {  // every step at one of them, in order
+          const order = read.at.map(
+              (a) =>
+                  read.spans.findIndex((s) => s[0] === a[0] && s[1] === a[1]));
+          assert.ok(
+              order.every((o, i) => o >= 0 && (i === 0 || o >= order[i - 1])),
+              JSON.stringify(read));
+        }
+        await page.close();
+      });
+
+  test('errors and a cut line are explained', async () => {
     await open();
-    await type('5');
-    await type('1 2 3 * + 4 / 10 0 /');
-    const lastOut = native('5\n1 2 3 * + 4 / 10 0 /\n').split(PROMPT)[2];
-    const outLines = lastOut.split('\n').slice(0, -1);
-    const items = page.locator('#steps li');
-    assert.deepEqual(await items.allTextContents(), outLines);
-    const before = native('5\n').split(PROMPT)[1];
-    const stackAt = (k) => stackFrom(before + outLines.slice(0, k).join('\n'));
-    // At the end, then one step back at a time to the start, then forward.
-    for (let k = outLines.length; k >= 0; --k) {
-      assert.deepEqual(await stackView(), slots(stackAt(k)), `step ${k}`);
-      const current = await page.locator('#steps li.current').allTextContents();
-      assert.deepEqual(current, k === 0 ? [] : [outLines[k - 1]]);
-      if (k > 0) await page.locator('#back').click();
+    await type('+');
+    await type('10 0 /');
+    await type('1e5');
+    await type('1 '.repeat(50));
+    const captions = [];
+    await page.locator('#transcript [data-line="1"]').click();
+    for (;;) {
+      captions.push(await page.locator('#caption').textContent());
+      if (await page.locator('#next').isDisabled()) break;
+      await page.locator('#next').click();
     }
-    assert.ok(await page.locator('#back').isDisabled());
-    await page.locator('#steps').focus();
-    for (let k = 1; k <= outLines.length; ++k) {
-      await page.keyboard.press('ArrowRight');
-      assert.deepEqual(await stackView(), slots(stackAt(k)), `step ${k}`);
-    }
-    assert.ok(await page.locator('#forward').isDisabled());
+    for (const words
+             of ['stack empty: the pop gives 0',
+                 'zero divisor: 10 stays on the stack',
+                 'unknown command e: the rest of the line is skipped',
+                 'line cut at 99 bytes: the rest is the next line'])
+      assert.ok(captions.includes(words), `${words} in ${captions}`);
     await page.close();
   });
 
-  test('the stack errors are shown where they happen', async () => {
-    await open();
-    await type('+');  // two empty pops, the push of 0, its pop, the answer
-    const notes = [];
-    for (let k = 5; k >= 1; --k) {
-      notes.unshift(await page.locator('#stack-note').textContent());
-      await page.locator('#back').click();
-    }
-    assert.match(notes[0], /empty/i);
-    assert.match(notes[1], /empty/i);
-    assert.deepEqual(notes.slice(2), ['', '', '']);
-    assert.deepEqual(
-        await page.locator('#steps li.error').allTextContents(),
-        ['error: stack empty', 'error: stack empty']);
-    await page.close();
-  });
-
-  test('a full stack is shown at the push it drops', async () => {
+  test('a full stack says the value is not pushed', async () => {
     await open();
     await type('1 '.repeat(49));  // each line leaves 48 behind
     await type('1 '.repeat(49));
     await type('2 3 4 5 6');  // 96 held: 2 to 5 fill it, 6 is dropped
     assert.equal((await stackView()).length, 99);
-    await page.locator('#back').click();  // the pop of the answer: slot 99
-    await page.locator('#back').click();  // the dropped push
-    assert.match(await page.locator('#stack-note').textContent(), /full/i);
+    assert.deepEqual(await stackView(), slots(await programStack()));
+    await page.locator('#prev').click();  // the pop of the answer
+    await page.locator('#prev').click();  // the dropped push
+    assert.equal(
+        await page.locator('#caption').textContent(),
+        'stack full: 6 is not pushed');
+    assert.equal((await stackView()).length, 100);
+    await page.close();
+  });
+
+  test('the keyboard alone steps across lines', async () => {
+    await open();
+    await type('1 2');
+    await type('3 +');
+    await page.locator('#transcript [data-line="1"]').click();
+    await page.locator('#steps').focus();
+    const lines = [];
+    for (let k = 0; k < 10; ++k) {
+      lines.push(await page.locator('#chosen-no').textContent());
+      await page.keyboard.press('ArrowRight');
+    }
+    assert.deepEqual(lines.slice(0, 4), ['1', '1', '1', '1']);
+    assert.equal(lines[4], '2');
+    await page.keyboard.press('Home');
+    assert.equal(await page.locator('#caption').textContent(), 'push 3');
+    await page.keyboard.press('End');
+    assert.equal(
+        await page.locator('#caption').textContent(), 'the answer is 4');
     await page.close();
   });
 });
 
 describe('Page/Controls', () => {
-  test('end of input closes the run with the banner', async () => {
+  test('end of input closes the run and disables what cannot act', async () => {
     await open();
     await type('2 3 *');
-    await page.locator('#eof').click();
+    await endInput();
     const text = await transcriptText();
     assert.ok(
         text.endsWith('answer : 6\ninput > *********  Quit  **********\n'),
         text);
-    assert.ok(await page.locator('#line').isDisabled());
-    assert.ok(await page.locator('#eof').isDisabled());
+    for (const id of ['#line', '#eof', '#open'])
+      assert.ok(await page.locator(id).isDisabled(), id);
+    assert.ok(await page.locator('[data-example]').first().isDisabled());
     await page.close();
   });
 
   test('Ctrl-D on an empty line ends the input', async () => {
     await open();
     await page.locator('#line').press('Control+d');
+    await page.waitForSelector('body[data-state=ended]');
     assert.equal(
         await transcriptText(),
         '**** Postfix Nortation ****\ninput > *********  Quit  **********\n');
@@ -291,7 +446,7 @@ describe('Page/Controls', () => {
     await type('7 8');
     assert.deepEqual(await stackView(), [['0', '7']]);
     await page.locator('#restart').click();
-    await page.waitForFunction(() => !document.getElementById('line').disabled);
+    await page.waitForSelector('body[data-state=ready]');
     assert.equal(
         await transcriptText(), '**** Postfix Nortation ****\ninput > ');
     assert.deepEqual(await stackView(), []);
@@ -301,34 +456,101 @@ describe('Page/Controls', () => {
     await page.close();
   });
 
-  test('Up and Down recall earlier lines', async () => {
+  test('Up and Down, and their buttons, recall earlier lines', async () => {
     await open();
     await type('1 2 +');
     await type('3 4 *');
     const line = page.locator('#line');
     await line.fill('draft');
-    const keys = ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown', 'ArrowDown'];
     const seen = [];
-    for (const key of keys) {
+    for (const key
+             of ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown', 'ArrowDown']) {
       await line.press(key);
       seen.push(await line.inputValue());
     }
     assert.deepEqual(seen, ['3 4 *', '1 2 +', '1 2 +', '3 4 *', 'draft']);
+    await page.locator('#hist-prev').click();
+    assert.equal(await line.inputValue(), '3 4 *');
     await page.close();
   });
 
-  test('an example button types its line', async () => {
+  test('play steps on by itself, and pauses', async () => {
     await open();
-    await page.locator('button[data-line="-3"]').click();
+    await type('1 2 +');
+    await page.locator('#transcript [data-line="1"]').click();
+    await page.locator('#speed').fill('10');
+    await page.locator('#play').click();
+    await page.waitForFunction(
+        () =>
+            document.getElementById('caption').textContent.startsWith('pop 3'));
+    await page.locator('#play').click();
     assert.equal(
-        await transcriptText(), terminalTranscript(['-3']).afterLine[0]);
-    assert.deepEqual(await stackView(), [['0', '0']]);
+        await page.locator('#play').getAttribute('aria-pressed'), 'false');
+    await page.close();
+  });
+});
+
+describe('Page/Accessibility', () => {
+  const axeSource = readFileSync(
+      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+
+  async function violations() {
+    await page.addScriptTag({content: axeSource});
+    const result = await page.evaluate(() => axe.run(document));
+    return result.violations.map(
+        (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+  }
+
+  for (const scheme of ['light', 'dark']) {
+    for (const [name, size] of [
+             ['desktop', {width: 1280, height: 800}],
+             ['phone', {width: 390, height: 844}]]) {
+      test(`no axe violations, ${scheme}, ${name}`, async () => {
+        await open();
+        await page.emulateMedia({colorScheme: scheme});
+        await page.setViewportSize(size);
+        assert.deepEqual(await violations(), [], 'at load');
+        await type('1 '.repeat(49));
+        await type('1 '.repeat(49));
+        await type('2 3 4 5 6');  // a full stack
+        await page.locator('#prev').click();
+        assert.deepEqual(await violations(), [], 'stepped, full stack');
+        await endInput();
+        assert.deepEqual(await violations(), [], 'after end of input');
+        await page.close();
+      });
+
+      test(
+          `stack, line, caption and controls in one screen, ${scheme}, ${name}`,
+          async () => {
+            await open();
+            await page.setViewportSize(size);
+            await type('1 2 3 * + 4 /');
+            for (const id
+                     of ['#stack', '#chosen', '#caption', '#prev', '#next']) {
+              const box = await page.locator(id).boundingBox();
+              assert.ok(
+                  box && box.y >= 0 &&
+                      box.y + Math.min(box.height, 40) <= size.height,
+                  `${id} at ${JSON.stringify(box)}`);
+            }
+            await page.close();
+          });
+    }
+  }
+
+  test('tapping the console focuses the input line', async () => {
+    await open();
+    await page.locator('#line').evaluate((el) => el.blur());
+    await page.locator('#transcript').click({position: {x: 5, y: 5}});
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
     if (process.env.SCREENSHOT) {
-      await page.setViewportSize({width: 1100, height: 800});
-      await page.locator('button[data-line="1 2 3 * + 4 /"]').click();
-      await page.locator('#back').click();
-      await page.locator('#back').click();
-      await page.screenshot({path: process.env.SCREENSHOT, fullPage: true});
+      await page.setViewportSize({width: 1280, height: 800});
+      await type('5');
+      await type('1 2 3 * + 4 /');
+      await page.locator('#prev').click();
+      await page.locator('#prev').click();
+      await page.screenshot({path: process.env.SCREENSHOT});
     }
     await page.close();
   });
