@@ -144,7 +144,7 @@ uninstall:
 	sh cmake/install.sh uninstall build/release
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
-          web/*.cpp wasm/*.cpp web/*.js wasm/*.js web/tests/*.mjs
+          web/*.cpp web/*.js wasm/*.js web/tests/*.mjs
 
 format:
 	clang-format -i $(SOURCES)
