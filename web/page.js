@@ -45,7 +45,9 @@ const state = {
 };
 
 const SLICE_LINES = 200;  // lines evaluated between two yields to the browser
+const GROUP_LINES = 50;   // transcript blocks in one group
 const encoder = new TextEncoder();
+const echoDecoder = new TextDecoder();
 
 // The program's standard input: at most one line per read, as a terminal
 // gives it, so that Stop leaves nothing behind in the program's buffer.
@@ -143,8 +145,16 @@ function startLine(n) {
   block.className = 'entry';
   block.dataset.line = String(n + 1);
   state.text = document.createTextNode('');
-  block.append(new TextDecoder().decode(echo), state.text);
-  $('transcript').append(block);
+  block.append(echoDecoder.decode(echo), state.text);
+  // Blocks go into groups of GROUP_LINES, so that a new one is laid out
+  // beside a few others, and groups out of view not at all.
+  let group = $('transcript').lastElementChild;
+  if (group.childElementCount >= GROUP_LINES) {
+    group = document.createElement('div');
+    group.className = 'group';
+    $('transcript').append(group);
+  }
+  group.append(block);
   state.echoed.push(echo);
   line.block = block;
   state.block = block;
@@ -559,7 +569,10 @@ function start() {
   const head = document.createElement('div');
   state.text = document.createTextNode('');
   head.append(state.text, $('line'));
-  $('transcript').replaceChildren(head);
+  const group = document.createElement('div');
+  group.className = 'group';
+  group.append(head);
+  $('transcript').replaceChildren(group);
   state.block = head;
   shownBlock = null;
   $('line').value = '';

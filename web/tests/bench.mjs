@@ -1,0 +1,112 @@
+// The page's speed in headless Chromium (make web-bench). Prints, asserts
+// nothing:
+//   - the ms a typed line costs at lines 100, 1,000 and 10,000 (the page's
+//     work for the line and one layout, as the next frame does it; the mean
+//     of 20 lines);
+//   - the time of a 10,000-line paste and of a 1 MB file, to the end of
+//     their evaluation;
+//   - the number of elements and the JS heap after each.
+import {existsSync} from 'node:fs';
+import path from 'node:path';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+import {chromium} from 'playwright-core';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const page_url =
+    pathToFileURL(path.join(here, '..', '..', 'build', 'web', 'index.html'))
+        .href;
+const LINE = '12 7 * 3 -';
+
+function findChromium() {
+  if (process.env.CHROMIUM) return process.env.CHROMIUM;
+  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
+    for (const name of ['chromium', 'chromium-browser']) {
+      const file = path.join(dir, name);
+      if (existsSync(file)) return file;
+    }
+  }
+  throw new Error('chromium not found on PATH (or set CHROMIUM)');
+}
+
+const browser = await chromium.launch({
+  executablePath: findChromium(),
+  args: [
+    '--disable-gpu', '--disable-quic', '--no-first-run',
+    '--disable-background-networking', '--disable-component-update',
+    '--disable-sync', '--enable-precise-memory-info'
+  ],
+});
+
+async function fresh() {
+  const page = await browser.newPage({viewport: {width: 1280, height: 800}});
+  await page.goto(page_url);
+  await page.waitForSelector('body[data-state=ready]');
+  return page;
+}
+
+// Elements on the page and the JS heap, in MiB.
+const footprint = (page) => page.evaluate(
+    () => `${document.getElementsByTagName('*').length} elements, ${
+        (performance.memory.usedJSHeapSize / 2 ** 20).toFixed(1)} MiB heap`);
+
+// Resolves once the page has evaluated all it was given.
+const finished = (page) => page.evaluate(() => new Promise((done) => {
+  const check = () => state.running ? setTimeout(check, 5) : done();
+  check();
+}));
+
+const typed = await fresh();
+let at = 0;
+for (const mark of (process.env.MARKS || "100,1000,10000").split(",").map(Number)) {
+  // Up to 20 lines before the mark, quickly; then 20 lines, each timed.
+  await typed.evaluate(([n, line]) => {
+    for (let i = 0; i < n; ++i) enter(line);
+  }, [mark - 20 - at, LINE]);
+  const ms = await typed.evaluate((line) => {
+    let total = 0;
+    for (let i = 0; i < 20; ++i) {
+      const t0 = performance.now();
+      enter(line);
+      void document.body.offsetHeight;  // the layout the next frame does
+      total += performance.now() - t0;
+    }
+    return total / 20;
+  }, LINE);
+  at = mark;
+  console.log(`typed line ${mark}: ${ms.toFixed(2)} ms per line; ${
+      await footprint(typed)}`);
+}
+await typed.close();
+
+const pasted = await fresh();
+const pasteMs = await pasted.evaluate(async (line) => {
+  const t0 = performance.now();
+  paste((line + '\n').repeat(10000));
+  await new Promise((done) => {
+    const check = () => state.running ? setTimeout(check, 5) : done();
+    check();
+  });
+  await new Promise(requestAnimationFrame);
+  return performance.now() - t0;
+}, LINE);
+await finished(pasted);
+console.log(`10,000-line paste: ${(pasteMs / 1000).toFixed(2)} s; ${
+    await footprint(pasted)}`);
+await pasted.close();
+
+const opened = await fresh();
+const fileMs = await opened.evaluate(async (line) => {
+  const text = (line + '\n').repeat(Math.ceil(1e6 / (line.length + 1)));
+  const t0 = performance.now();
+  await openFile(new File([text], 'exercises.txt'));
+  await new Promise((done) => {
+    const check = () => state.running ? setTimeout(check, 5) : done();
+    check();
+  });
+  await new Promise(requestAnimationFrame);
+  return performance.now() - t0;
+}, LINE);
+console.log(`1 MB file (${Math.ceil(1e6 / (LINE.length + 1))} lines): ${
+    (fileMs / 1000).toFixed(2)} s; ${await footprint(opened)}`);
+await opened.close();
+await browser.close();
