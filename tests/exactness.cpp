@@ -16,6 +16,7 @@
 #include <cstring>
 
 #include "calc.h"
+#include "reference_g.h"
 
 namespace {
 
@@ -55,16 +56,11 @@ void check(double f) {
   ++checked;
   for (int prec : kPrecs) {
     char want[64];
-    int n = std::isnan(f) ? std::snprintf(want, sizeof want, "-nan")
-            : std::isinf(f)
-                ? std::snprintf(want, sizeof want, "%s", f < 0 ? "-inf" : "inf")
-                : std::snprintf(want, sizeof want, "%.*g", prec, f);
     char got[64];
-    int m = static_cast<int>(calc::put_g(got, f, prec) - got);
-    if (n == m && std::memcmp(want, got, static_cast<size_t>(n)) == 0) continue;
+    if (same_as_snprintf(f, prec, want, got)) continue;
     if (++mismatches <= 10)
-      std::printf("  mismatch: %016" PRIx64 " %%.%dg: want %s, got %.*s\n",
-                  to_bits(f), prec, want, m, got);
+      std::printf("  mismatch: %016" PRIx64 " %%.%dg: want %s, got %s\n",
+                  to_bits(f), prec, want, got);
   }
 }
 

@@ -14,31 +14,25 @@
 #include <string>
 
 #include "calc.h"
+#include "reference_g.h"
 
 namespace {
 
 // Returns "" when put_g writes f exactly as snprintf does with "%g" and
-// "%.8g", or else a description of the first difference. Every NaN must be
-// "-nan" and the infinities "inf" and "-inf", whatever this C library and
-// this CPU would print.
+// "%.8g" (NaNs and infinities spelled alike on every system), or else a
+// description of the first difference.
 std::string Differs(double f, std::initializer_list<int> precs = {6, 8}) {
   for (int prec : precs) {
     char want[64];
-    int n = std::isnan(f) ? std::snprintf(want, sizeof want, "-nan")
-            : std::isinf(f)
-                ? std::snprintf(want, sizeof want, "%s", f < 0 ? "-inf" : "inf")
-                : std::snprintf(want, sizeof want, "%.*g", prec, f);
     char got[64];
-    int m = static_cast<int>(calc::put_g(got, f, prec) - got);
-    if (n != m || std::memcmp(want, got, static_cast<size_t>(n)) != 0) {
-      uint64_t bits;
-      std::memcpy(&bits, &f, sizeof bits);
-      char msg[160];
-      std::snprintf(msg, sizeof msg,
-                    "bits %016llx, %%.%dg: want \"%s\", got \"%.*s\"",
-                    static_cast<unsigned long long>(bits), prec, want, m, got);
-      return msg;
-    }
+    if (same_as_snprintf(f, prec, want, got)) continue;
+    uint64_t bits;
+    std::memcpy(&bits, &f, sizeof bits);
+    char msg[256];
+    std::snprintf(msg, sizeof msg,
+                  "bits %016llx, %%.%dg: want \"%s\", got \"%s\"",
+                  static_cast<unsigned long long>(bits), prec, want, got);
+    return msg;
   }
   return "";
 }

@@ -6,10 +6,10 @@
 //   - the time of a 10,000-line paste and of a 1 MB file, to the end of
 //     their evaluation;
 //   - the number of elements and the JS heap after each.
-import {existsSync} from 'node:fs';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
-import {chromium} from 'playwright-core';
+
+import {launch} from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const page_url =
@@ -17,25 +17,7 @@ const page_url =
         .href;
 const LINE = '12 7 * 3 -';
 
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      if (existsSync(file)) return file;
-    }
-  }
-  throw new Error('chromium not found on PATH (or set CHROMIUM)');
-}
-
-const browser = await chromium.launch({
-  executablePath: findChromium(),
-  args: [
-    '--disable-gpu', '--disable-quic', '--no-first-run',
-    '--disable-background-networking', '--disable-component-update',
-    '--disable-sync', '--enable-precise-memory-info'
-  ],
-});
+const browser = await launch(['--enable-precise-memory-info']);
 
 async function fresh() {
   const page = await browser.newPage({viewport: {width: 1280, height: 800}});
@@ -51,13 +33,17 @@ const footprint = (page) => page.evaluate(
 
 // Resolves once the page has evaluated all it was given.
 const finished = (page) => page.evaluate(() => new Promise((done) => {
-  const check = () => state.running ? setTimeout(check, 5) : done();
-  check();
-}));
+                                           const check = () => state.running ?
+                                               setTimeout(check, 5) :
+                                               done();
+                                           check();
+                                         }));
 
 const typed = await fresh();
 let at = 0;
-for (const mark of (process.env.MARKS || "100,1000,10000").split(",").map(Number)) {
+for (const mark of (process.env.MARKS || '100,1000,10000')
+         .split(',')
+         .map(Number)) {
   // Up to 20 lines before the mark, quickly; then 20 lines, each timed.
   await typed.evaluate(([n, line]) => {
     for (let i = 0; i < n; ++i) enter(line);
@@ -78,35 +64,32 @@ for (const mark of (process.env.MARKS || "100,1000,10000").split(",").map(Number
 }
 await typed.close();
 
+// The time from starting an input to the frame after its last line.
+async function timed(page, startInput, arg) {
+  const t0 = await page.evaluate(() => performance.now());
+  await page.evaluate(startInput, arg);
+  await finished(page);
+  return page.evaluate(
+      (t0) =>
+          new Promise(requestAnimationFrame).then(() => performance.now() - t0),
+      t0);
+}
+
 const pasted = await fresh();
-const pasteMs = await pasted.evaluate(async (line) => {
-  const t0 = performance.now();
-  paste((line + '\n').repeat(10000));
-  await new Promise((done) => {
-    const check = () => state.running ? setTimeout(check, 5) : done();
-    check();
-  });
-  await new Promise(requestAnimationFrame);
-  return performance.now() - t0;
-}, LINE);
-await finished(pasted);
+const pasteMs =
+    await timed(pasted, (line) => paste((line + '\n').repeat(10000)), LINE);
 console.log(`10,000-line paste: ${(pasteMs / 1000).toFixed(2)} s; ${
     await footprint(pasted)}`);
 await pasted.close();
 
+const fileLines = Math.ceil(1e6 / (LINE.length + 1));
 const opened = await fresh();
-const fileMs = await opened.evaluate(async (line) => {
-  const text = (line + '\n').repeat(Math.ceil(1e6 / (line.length + 1)));
-  const t0 = performance.now();
-  await openFile(new File([text], 'exercises.txt'));
-  await new Promise((done) => {
-    const check = () => state.running ? setTimeout(check, 5) : done();
-    check();
-  });
-  await new Promise(requestAnimationFrame);
-  return performance.now() - t0;
-}, LINE);
-console.log(`1 MB file (${Math.ceil(1e6 / (LINE.length + 1))} lines): ${
-    (fileMs / 1000).toFixed(2)} s; ${await footprint(opened)}`);
+const fileMs = await timed(
+    opened,
+    ([line, n]) =>
+        openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
+    [LINE, fileLines]);
+console.log(`1 MB file (${fileLines} lines): ${(fileMs / 1000).toFixed(2)} s; ${
+    await footprint(opened)}`);
 await opened.close();
 await browser.close();

@@ -16,7 +16,8 @@ import {createServer} from 'node:http';
 import path from 'node:path';
 import {after, before, describe, test} from 'node:test';
 import {fileURLToPath, pathToFileURL} from 'node:url';
-import {chromium} from 'playwright-core';
+
+import {launch} from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.resolve(here, '..', '..');
@@ -28,17 +29,6 @@ const scanner = path.resolve(
     process.env.CALC_SCAN ||
     path.join(root, 'build', 'ci', 'tests', 'calc_scan'));
 const PROMPT = 'input > ';
-
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    for (const name of ['chromium', 'chromium-browser']) {
-      const file = path.join(dir, name);
-      if (existsSync(file)) return file;
-    }
-  }
-  throw new Error('chromium not found on PATH (or set CHROMIUM)');
-}
 
 // What the native program writes for these bytes.
 function native(bytes) {
@@ -106,14 +96,7 @@ let page;
 
 before(async () => {
   assert.ok(existsSync(path.join(webDir, 'index.html')), 'run make web first');
-  browser = await chromium.launch({
-    executablePath: findChromium(),
-    args: [
-      '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update',
-      '--disable-sync'
-    ],
-  });
+  browser = await launch();
 });
 
 after(async () => {
