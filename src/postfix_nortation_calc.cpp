@@ -23,7 +23,8 @@ int do_calc(char *line, char *op) {
   line = getop(line, op);
   unsigned char c = static_cast<unsigned char>(op[0]);
   if (c == '\n') {
-    char text[64] = "answer : ";
+    char text[64];
+    std::memcpy(text, "answer : ", 9);
     char *end = put_g(text + 9, pop(), 8);
     *end++ = '\n';
     put(text, static_cast<size_t>(end - text));

@@ -71,7 +71,7 @@ char *room(int n) {
 }
 
 // Writes slot's pop line, or with "push  " in front its push line.
-void trace(int slot, bool pushed) {
+inline void trace(int slot, bool pushed) {
   char *p = room(kCopy);
   std::memcpy(p, line[slot].text, kCopy);  // a fixed-size copy
   if (pushed) std::memcpy(p, "push  ", 6);
