@@ -16,25 +16,27 @@ const state = {
   engine: null,
   loading: null,  // the promise of the program being loaded
   limits: {line: 0, stack: 0},
-  prompt: '',
+  promptBytes: [],
   queue: [],  // bytes given to the program and not yet read
   fed: [],    // every byte given to it, for links
   fedBytes: 0,
-  readBytes: 0,    // bytes its reads have taken
-  closing: false,  // the input ends once the queue is read
-  out: [],         // its standard output, chunk by chunk
-  echoed: [],      // the same with the echo of each line, as a terminal shows
+  readBytes: 0,                     // bytes its reads have taken
+  closing: false,                   // the input ends once the queue is read
+  outBuf: new Uint8Array(1 << 16),  // its standard output, for Save
+  outLen: 0,
+  lineStart: 0,  // where the output line being written began
+  echoes: [],    // each line's echo: {at (in the output), bytes}
   decoder: null,
-  partial: '',  // output text behind the last newline
-  lines: [],    // each line given: {start, len, block}
-  lineAt: 0,    // the line the next read starts in
+  lines: [],  // each line given: {start, bytes, block}
+  lineAt: 0,  // the line the next read starts in
   reads: [],  // each read: {bytes, line, tokens: [{start, end}], first, count}
-  steps: [],  // each output line of a read: {read, token, text, node}
+  steps: [],  // each output line of a read: {read, token, start, end, node}
   placed: 0,  // steps before this one have their stack
   node: {depth: 0, value: '', below: null},  // the stack now, shared below
   chosen: -1,                                // the step shown
   block: null,  // the transcript block output goes to
   text: null,   // and its text node
+  shown: '',    // output text not yet put there
   running: false,
   ended: false,
   stopping: false,
@@ -44,8 +46,9 @@ const state = {
   draft: '',
 };
 
-const SLICE_LINES = 200;  // lines evaluated between two yields to the browser
-const GROUP_LINES = 50;   // transcript blocks in one group
+const SLICE_LINES = 100;  // lines evaluated in one call of the program
+const SLICE_MS = 50;     // and calls made before the page yields to the browser
+const GROUP_LINES = 50;  // transcript blocks in one group
 const encoder = new TextEncoder();
 const echoDecoder = new TextDecoder();
 
@@ -68,33 +71,58 @@ function writeBytes(fd, data) {
     console.error(new TextDecoder().decode(data));
     return;
   }
-  const bytes = data.slice();
-  state.out.push(bytes);
-  state.echoed.push(bytes);
-  const text = state.decoder.decode(bytes, {stream: true});
-  state.text.appendData(text);
-  let s = state.partial + text;
-  for (let nl = s.indexOf('\n'); nl >= 0; nl = s.indexOf('\n')) {
-    addStep(s.slice(0, nl));
-    s = s.slice(nl + 1);
+  const at = state.outLen;
+  keep(data);
+  state.shown += state.decoder.decode(data, {stream: true});
+  for (let nl = data.indexOf(10); nl >= 0; nl = data.indexOf(10, nl + 1)) {
+    addStep(state.lineStart, at + nl);
+    state.lineStart = at + nl + 1;
   }
-  state.partial = s;
 }
 
-// An output line of the read being evaluated; a line read after a cut
-// starts behind the prompt the program wrote.
-function addStep(text) {
+// Puts the output text written since the last call into the transcript,
+// in one piece.
+function show() {
+  if (state.shown === '') return;
+  state.text.appendData(state.shown);
+  state.shown = '';
+}
+
+// Appends bytes to the standard output kept for Save, in one buffer.
+function keep(data) {
+  if (state.outLen + data.length > state.outBuf.length) {
+    const size = Math.max(2 * state.outBuf.length, state.outLen + data.length);
+    const bigger = new Uint8Array(size);
+    bigger.set(state.outBuf.subarray(0, state.outLen));
+    state.outBuf = bigger;
+  }
+  state.outBuf.set(data, state.outLen);
+  state.outLen += data.length;
+}
+
+// The output line from byte start to end of the read being evaluated; a
+// line read after a cut starts behind the prompt the program wrote.
+function addStep(start, end) {
   const read = state.reads[state.reads.length - 1];
   if (!read) return;  // the banner
-  while (text.startsWith(state.prompt)) text = text.slice(state.prompt.length);
+  const prompt = state.promptBytes;
+  const out = state.outBuf;
+  while (end - start >= prompt.length &&
+         prompt.every((b, i) => out[start + i] === b))
+    start += prompt.length;
   state.steps.push({
     read: state.reads.length - 1,
     token: read.tokens.length - 1,
-    text,
+    start,
+    end,
     node: null
   });
   ++read.count;
 }
+
+// The text of step k's output line.
+const textOf = (k) => echoDecoder.decode(
+    state.outBuf.subarray(state.steps[k].start, state.steps[k].end));
 
 // Output lines written since the last event hold the stack as it is now.
 function place() {
@@ -139,6 +167,7 @@ function onStack() {
 
 // A new block in the transcript for line n, beginning with its echo.
 function startLine(n) {
+  show();
   const line = state.lines[n];
   const echo = line.bytes;
   const block = document.createElement('div');
@@ -155,7 +184,7 @@ function startLine(n) {
     $('transcript').append(group);
   }
   group.append(block);
-  state.echoed.push(echo);
+  state.echoes.push({at: state.outLen, bytes: echo});
   line.block = block;
   state.block = block;
 }
@@ -196,6 +225,7 @@ async function run() {
   $('run-status').hidden = !big;
   render();
   const engine = state.engine;
+  let since = performance.now();
   while (state.engine === engine && !state.ended) {
     if (state.stopping) {
       state.queue = [];
@@ -206,14 +236,17 @@ async function run() {
     if (state.queue.length === 0) engine._calc_close();
     state.ended = engine._calc_run(SLICE_LINES) === 0;
     place();
-    $('progress').max = state.fedBytes;
-    $('progress').value = state.readBytes;
-    if (big) {
+    if (big && performance.now() - since > SLICE_MS) {
+      show();
+      $('progress').max = state.fedBytes;
+      $('progress').value = state.readBytes;
       scrollToEnd();
       await yieldToBrowser();
+      since = performance.now();
     }
   }
   if (state.engine !== engine) return;
+  show();
   state.running = false;
   $('run-status').hidden = true;
   keepInputAtEnd();
@@ -342,14 +375,15 @@ function caption(k) {
   const read = state.reads[step.read];
   const token = read.tokens[step.token];
   const tokenBytes = token ? read.bytes.subarray(token.start, token.end) : [];
-  const t = step.text;
+  const t = textOf(k);
   // The pops this token made before this step: the operands.
   const operands = [];
   for (let j = read.first; j < k; ++j) {
     const s = state.steps[j];
     if (s.token !== step.token) continue;
-    if (s.text.startsWith('pop ')) operands.push(valueOf(s.text));
-    if (s.text === 'error: stack empty') operands.push('0');
+    const text = textOf(j);
+    if (text.startsWith('pop ')) operands.push(valueOf(text));
+    if (text === 'error: stack empty') operands.push('0');
   }
   if (t.startsWith('push ')) {
     if (operands.length < 2) return `push ${valueOf(t)}`;
@@ -409,8 +443,8 @@ function render() {
     b.disabled = closed || state.running;
   $('hist-prev').disabled = closed || state.historyAt === 0;
   $('hist-next').disabled = closed || state.historyAt >= state.history.length;
-  $('save').disabled = state.out.length === 0;
-  $('save-echo').disabled = state.out.length === 0;
+  $('save').disabled = state.outLen === 0;
+  $('save-echo').disabled = state.outLen === 0;
   drawStack(step ? step.node : state.node);
   if (none) {
     $('chosen').replaceChildren();
@@ -460,7 +494,7 @@ function drawSteps(read, k) {
   const items = [];
   for (let j = read.first; j < read.first + read.count; ++j) {
     const li = document.createElement('li');
-    li.textContent = state.steps[j].text;
+    li.textContent = textOf(j);
     if (li.textContent.startsWith('error: ')) li.classList.add('error');
     if (j === k) li.setAttribute('aria-current', 'step');
     li.dataset.step = String(j);
@@ -532,6 +566,18 @@ async function copyLink() {
   }
 }
 
+// The output with each line's echo where a terminal shows it.
+function withEchoes() {
+  const chunks = [];
+  let at = 0;
+  for (const echo of state.echoes) {
+    chunks.push(state.outBuf.subarray(at, echo.at), echo.bytes);
+    at = echo.at;
+  }
+  chunks.push(state.outBuf.subarray(at, state.outLen));
+  return chunks;
+}
+
 function save(chunks, name) {
   const a = document.createElement('a');
   a.href = URL.createObjectURL(new Blob(chunks, {type: 'text/plain'}));
@@ -551,10 +597,12 @@ function start() {
     fedBytes: 0,
     readBytes: 0,
     closing: false,
-    out: [],
-    echoed: [],
+    outBuf: new Uint8Array(1 << 16),
+    outLen: 0,
+    lineStart: 0,
+    echoes: [],
+    shown: '',
     decoder: new TextDecoder(),
-    partial: '',
     lines: [],
     lineAt: 0,
     reads: [],
@@ -586,8 +634,10 @@ function start() {
       line: engine._calc_max_line(),
       stack: engine._calc_max_stack()
     };
-    state.prompt = engine.UTF8ToString(engine._calc_prompt());
+    state.promptBytes =
+        Array.from(encoder.encode(engine.UTF8ToString(engine._calc_prompt())));
     engine._calc_start();
+    show();
     render();
     replayLink();
     $('line').focus({preventScroll: true});
@@ -725,10 +775,12 @@ transcript.addEventListener('drop', (event) => {
   openFile(event.dataTransfer.files[0]);
 });
 $('copy-link').addEventListener('click', copyLink);
-$('save').addEventListener('click', () => save(state.out, 'transcript.txt'));
+$('save').addEventListener(
+    'click',
+    () => save([state.outBuf.subarray(0, state.outLen)], 'transcript.txt'));
 $('save-echo')
     .addEventListener(
-        'click', () => save(state.echoed, 'transcript-with-echoes.txt'));
+        'click', () => save(withEchoes(), 'transcript-with-echoes.txt'));
 for (const example of document.querySelectorAll('[data-example]')) {
   example.addEventListener('click', () => {
     enter(example.dataset.example);
