@@ -46,7 +46,7 @@ const state = {
   draft: '',
 };
 
-const SLICE_LINES = 100;  // lines evaluated in one call of the program
+const SLICE_LINES = 128;  // lines evaluated in one call of the program
 const SLICE_MS = 50;     // and calls made before the page yields to the browser
 const GROUP_LINES = 50;  // transcript blocks in one group
 const encoder = new TextEncoder();
