@@ -11,12 +11,13 @@ trap 'rm -rf "$tmp"' EXIT
 failed=0
 
 # What an emulator cannot show: Node.js opens /dev/null in place of a
-# closed descriptor, and Windows has no directory to read as stdin (Wine
-# reads it as an invalid argument).
+# closed descriptor; Windows has no directory to read as stdin (Wine
+# reads it as an invalid argument), and no SIGUSR1 (Wine uses it itself).
 skip() {  # name: true, saying why, when this emulator cannot show it
   case "$1 $*" in
   "closed stdout "*node*) why="Node.js gives a closed stdout /dev/null" ;;
   "directory as stdin "*wine*) why="Windows cannot read a directory as stdin" ;;
+  "SIGUSR1 while reading "*wine*) why="Windows has no SIGUSR1; Wine takes it" ;;
   *) return 1 ;;
   esac
   echo "skip $1: $why"
@@ -61,6 +62,27 @@ case "$*" in
 *wine*) check "closed pipe" 1 "$(cat "$tmp/status")" "postfix_nortation_calc: write error: Broken pipe" ;;
 *) check "closed pipe" 141 "$(cat "$tmp/status")" "" ;;
 esac
+
+# A signal whose default action ends a process ends the run while it waits
+# for input, as the shell's 128 + 10 for SIGUSR1 (Node.js would open a
+# debugger port at it instead).
+if ! skip "SIGUSR1 while reading" "$@"; then
+  mkfifo "$tmp/fifo"
+  "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
+  pid=$!
+  exec 3>"$tmp/fifo"
+  tries=0  # until the prompt shows: the program is then in its read
+  until grep -q 'input > ' "$tmp/out" || [ $tries -ge 300 ]; do
+    sleep 0.1; tries=$((tries + 1))
+  done
+  kill -USR1 $pid
+  (sleep 20 && kill -KILL $pid) >/dev/null 2>&1 &  # a run that goes on fails
+  watchdog=$!
+  wait $pid
+  check "SIGUSR1 while reading" 138 $? ""
+  kill $watchdog 2>/dev/null
+  exec 3>&-
+fi
 
 "$@" --help >/dev/full 2>"$tmp/err"
 check "--help, full device" 1 $? "postfix_nortation_calc: write error: No space left on device"

@@ -79,10 +79,14 @@ Module['preRun'].push(function() {
   }
 
   // Node.js opens a debugger port on 127.0.0.1 when it gets SIGUSR1, which
-  // would let anyone on the machine run code in this process; a listener of
-  // its own keeps it closed. (The signal cannot end the run while the
-  // program waits in a read, as Node.js runs listeners only between reads.)
-  if (!Module['readBytes']) process.on('SIGUSR1', function() {});
+  // would let anyone on the machine run code in this process. A listener
+  // taken off again leaves the signal's default action in place, so that
+  // SIGUSR1 ends the run as it ends the native program, even in a read.
+  if (!Module['readBytes']) {
+    var keep = function() {};
+    process.on('SIGUSR1', keep);
+    process.removeListener('SIGUSR1', keep);
+  }
 
   var read = Module['readBytes'] || nodeRead;
   var write = Module['writeBytes'] || nodeWrite;
