@@ -89,6 +89,13 @@ web-test: web
 	cd web && npm ci --no-audit --no-fund
 	cd web && $(WEB_NATIVE) npm test
 
+# The fast number paths against the C library in full: 10^8 doubles through
+# put_g and snprintf, 10^7 number tokens through to_double and strtod.
+exactness:
+	cmake --preset ci >/dev/null
+	cmake --build --preset ci --target calc_exactness
+	./build/ci/tests/calc_exactness 1
+
 # The page's speed in headless Chromium: typed lines at 100, 1,000 and
 # 10,000, a 10,000-line paste, a 1 MB file; it prints, it asserts nothing.
 web-bench: web

@@ -22,13 +22,17 @@ constexpr int kOutSize = 1 << 18;  // the output buffer
 constexpr int kCopy = 32;
 static_assert(9 + 2 + 6 + 13 + 1 <= kCopy, "a trace line fits the block");
 constexpr int kLineMax = 9 + 2 + 6 + kTextMax;
+// A value's text and its '\n', copied as one block of kTextCopy bytes.
+constexpr int kTextCopy = 16;
+static_assert(13 + 1 <= kTextCopy && 9 + 2 + 6 + kTextCopy <= kLineMax,
+              "a value's text fits the block, and the block the line");
 // The slot number is written as at most two digits.
 static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
 
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
-// Each slot's pop line, "pop   sp:N  val:" and then the value's text, made
-// by the push, which writes it with "push  " in front instead of "pop   ".
+// Each slot's pop line, "pop   sp:N  val:" and then the value's text, kept
+// by the push, which writes the same line with "push  " in front.
 struct Line {
   char text[kLineMax];
   int head;  // the length of "pop   sp:N  val:"
@@ -70,11 +74,9 @@ char *room(int n) {
   return obuf + olen;
 }
 
-// Writes slot's pop line, or with "push  " in front its push line.
-inline void trace(int slot, bool pushed) {
-  char *p = room(kCopy);
-  std::memcpy(p, line[slot].text, kCopy);  // a fixed-size copy
-  if (pushed) std::memcpy(p, "push  ", 6);
+// Writes slot's pop line.
+inline void trace_pop(int slot) {
+  std::memcpy(room(kCopy), line[slot].text, kCopy);  // a fixed-size copy
   olen += line[slot].len;
 }
 
@@ -178,6 +180,24 @@ char *put_digits(char *p, uint32_t digits, int e) {
   return p + nd + 1;
 }
 
+// Writes n, from 1 to below 10^P, as "%.<P>g" does: a whole number of at
+// most P digits is its digits, with neither point nor exponent.
+template <int P>
+char *put_whole(char *p, uint32_t n) {
+  int len = 1;
+  while (len < P && n >= POW10[len]) ++len;
+  char *q = p + len;
+  for (; n >= 100; n /= 100) {
+    q -= 2;
+    std::memcpy(q, &kPairs[2 * (n % 100)], 2);
+  }
+  if (n >= 10)
+    std::memcpy(q - 2, &kPairs[2 * n], 2);
+  else
+    q[-1] = static_cast<char>('0' + n);
+  return p + len;
+}
+
 }  // namespace
 
 // Writes what printf's "%.*g" writes in the C locale: through to_chars with
@@ -202,13 +222,18 @@ char *put_g_slow(char *p, double f, int prec) {
 
 namespace {
 
-// "%.<P>g" of f, for the precisions the program prints. Normal numbers
-// whose exponent the table covers go through fast_digits; the rest (zeros,
-// subnormals, infinities, NaN, magnitudes beyond about 10^+-22) through the
-// C library.
+// "%.<P>g" of f, for the precisions the program prints. Whole numbers
+// below 10^P have at most P digits, all of them written, and no fraction:
+// put_whole. Other normal numbers whose exponent the table covers go
+// through fast_digits; the rest (zeros, subnormals, infinities, NaN,
+// magnitudes beyond about 10^+-22) through the C library.
 template <int P>
 char *put_fast(char *p, double f) {
   double x = std::fabs(f);
+  if (x >= 1 && x < POW10[P] && x == static_cast<uint32_t>(x)) {
+    if (f < 0) *p++ = '-';
+    return put_whole<P>(p, static_cast<uint32_t>(x));
+  }
   uint32_t digits;
   int e;
   if (!(x >= DBL_MIN && x <= DBL_MAX && fast_digits<P>(x, &digits, &e)))
@@ -263,11 +288,16 @@ FILE *write_to(FILE *f) {
 
 void push(double f) {
   if (sp < MAX_STACK) {
+    // The push line is made in the output, and its text kept for the pop.
     Line &l = line[sp];
-    char *end = put_g(l.text + l.head, f, 6);
+    char *p = room(kLineMax);
+    std::memcpy(p, l.text, kCopy);  // a fixed-size copy
+    std::memcpy(p, "push  ", 6);
+    char *end = put_g(p + l.head, f, 6);
     *end++ = '\n';
-    l.len = static_cast<int>(end - l.text);
-    trace(sp, true);
+    std::memcpy(l.text + l.head, p + l.head, kTextCopy);
+    l.len = static_cast<int>(end - p);
+    olen += l.len;
     val[sp++] = f;
   } else {
     constexpr char kFull[] = "error: stack full, can't push ";
@@ -287,7 +317,7 @@ double peek(int slot) { return val[slot]; }
 double pop() {
   if (sp > 0) {
     --sp;
-    trace(sp, false);
+    trace_pop(sp);
     return val[sp];
   }
   constexpr char kEmpty[] = "error: stack empty\n";
