@@ -30,7 +30,7 @@ char text[40];  // a value as the trace shows it
 // The page's side: what the program wrote so far has reached it (each call
 // writes it out first), so each event belongs to the output that follows.
 EM_JS(void, page_read, (const char *buf, int len),
-      { Module['onRead'](HEAPU8.slice(buf, buf + len)); });
+      { Module['onRead'](HEAPU8.subarray(buf, buf + len)); });
 EM_JS(void, page_token, (int start, int end),
       { Module['onToken'](start, end); });
 EM_JS(void, page_stack, (), { Module['onStack'](); });

@@ -27,11 +27,10 @@ const state = {
   lineStart: 0,  // where the output line being written began
   echoes: [],    // each line's echo: {at (in the output), bytes}
   decoder: null,
-  lines: [],  // each line given: {start, bytes, block}
-  lineAt: 0,  // the line the next read starts in
-  reads: [],  // each read: {bytes, line, tokens: [{start, end}], first, count}
-  steps: [],  // each output line of a read: {read, token, start, end, node}
-  placed: 0,  // steps before this one have their stack
+  lines: [],    // each line given: {start, bytes, block}
+  lineAt: 0,    // the line the next read starts in
+  reads: null,  // each read of a line, and its tokens: newReads()
+  steps: null,  // each output line of a read: newSteps()
   node: {depth: 0, value: '', below: null},  // the stack now, shared below
   chosen: -1,                                // the step shown
   block: null,  // the transcript block output goes to
@@ -51,6 +50,88 @@ const SLICE_MS = 50;     // and calls made before the page yields to the browser
 const GROUP_LINES = 50;  // transcript blocks in one group
 const encoder = new TextEncoder();
 const echoDecoder = new TextDecoder();
+
+// A growing array of numbers of one type. What is kept for every read,
+// token and step of a session goes into a few of these, not an object each.
+class Column {
+  constructor(Type) {
+    this.data = new Type(1024);
+    this.length = 0;
+  }
+  room(n) {
+    if (this.length + n <= this.data.length) return;
+    const bigger = new this.data.constructor(
+        Math.max(2 * this.data.length, this.length + n));
+    bigger.set(this.data.subarray(0, this.length));
+    this.data = bigger;
+  }
+  push(value) {
+    this.room(1);
+    this.data[this.length++] = value;
+  }
+  pushAll(values) {
+    this.room(values.length);
+    this.data.set(values, this.length);
+    this.length += values.length;
+  }
+}
+
+// Each read: the line it began in, its first step and number of steps, its
+// first token, and where its bytes begin in bytes; each token: where it
+// starts and ends in its read's bytes.
+const newReads = () => ({
+  line: new Column(Int32Array),
+  first: new Column(Int32Array),
+  count: new Column(Int32Array),
+  token: new Column(Int32Array),
+  at: new Column(Uint32Array),
+  bytes: new Column(Uint8Array),
+  tokenStart: new Column(Uint16Array),
+  tokenEnd: new Column(Uint16Array),
+});
+
+// Each step: its read, its token (counted within the read), where its
+// output line starts and ends in the output, and the stack after it.
+const newSteps = () => ({
+  read: new Column(Int32Array),
+  token: new Column(Int32Array),
+  start: new Column(Uint32Array),
+  end: new Column(Uint32Array),
+  node: [],
+});
+
+const stepCount = () => state.steps.read.length;
+
+// Step k as an object, for drawing it: {read, token, start, end, node}.
+function stepAt(k) {
+  const s = state.steps;
+  if (!(k >= 0 && k < s.read.length)) return undefined;
+  return {
+    read: s.read.data[k],
+    token: s.token.data[k],
+    start: s.start.data[k],
+    end: s.end.data[k],
+    node: s.node[k]
+  };
+}
+
+// Read r as an object: {bytes, line, tokens: [{start, end}], first, count}.
+function readAt(r) {
+  const d = state.reads;
+  const last = r + 1 === d.line.length;
+  const tokensEnd = last ? d.tokenStart.length : d.token.data[r + 1];
+  const tokens = [];
+  for (let i = d.token.data[r]; i < tokensEnd; ++i)
+    tokens.push({start: d.tokenStart.data[i], end: d.tokenEnd.data[i]});
+  return {
+    bytes: d.bytes.data.subarray(
+        d.at.data[r], last ? d.bytes.length : d.at.data[r + 1]),
+    line: d.line.data[r],
+    tokens,
+    first: d.first.data[r],
+    count: d.count.data[r]
+  };
+}
 
 // The program's standard input: at most one line per read, as a terminal
 // gives it, so that Stop leaves nothing behind in the program's buffer.
@@ -103,31 +184,30 @@ function keep(data) {
 // The output line from byte start to end of the read being evaluated; a
 // line read after a cut starts behind the prompt the program wrote.
 function addStep(start, end) {
-  const read = state.reads[state.reads.length - 1];
-  if (!read) return;  // the banner
+  const reads = state.reads;
+  const r = reads.line.length - 1;
+  if (r < 0) return;  // the banner
   const prompt = state.promptBytes;
   const out = state.outBuf;
   while (end - start >= prompt.length &&
          prompt.every((b, i) => out[start + i] === b))
     start += prompt.length;
-  state.steps.push({
-    read: state.reads.length - 1,
-    token: read.tokens.length - 1,
-    start,
-    end,
-    node: null
-  });
-  ++read.count;
+  const steps = state.steps;
+  steps.read.push(r);
+  steps.token.push(reads.tokenStart.length - 1 - reads.token.data[r]);
+  steps.start.push(start);
+  steps.end.push(end);
+  ++reads.count.data[r];
 }
 
 // The text of step k's output line.
 const textOf = (k) => echoDecoder.decode(
-    state.outBuf.subarray(state.steps[k].start, state.steps[k].end));
+    state.outBuf.subarray(state.steps.start.data[k], state.steps.end.data[k]));
 
 // Output lines written since the last event hold the stack as it is now.
 function place() {
-  for (; state.placed < state.steps.length; ++state.placed)
-    state.steps[state.placed].node = state.node;
+  const nodes = state.steps.node;
+  while (nodes.length < stepCount()) nodes.push(state.node);
 }
 
 // The bridge's events (web/bridge.cpp): a line read, a token cut off it,
@@ -143,13 +223,19 @@ function onRead(bytes) {
   const line = state.lines[at];
   if (line && line.start === state.readBytes && !line.block) startLine(at);
   state.readBytes += taken;
-  state.reads.push(
-      {bytes, line: at, tokens: [], first: state.steps.length, count: 0});
+  const reads = state.reads;
+  reads.line.push(at);
+  reads.first.push(stepCount());
+  reads.count.push(0);
+  reads.token.push(reads.tokenStart.length);
+  reads.at.push(reads.bytes.length);
+  reads.bytes.pushAll(bytes);
 }
 
 function onToken(start, end) {
   place();
-  state.reads[state.reads.length - 1].tokens.push({start, end});
+  state.reads.tokenStart.push(start);
+  state.reads.tokenEnd.push(end);
 }
 
 function onStack() {
@@ -250,7 +336,7 @@ async function run() {
   state.running = false;
   $('run-status').hidden = true;
   keepInputAtEnd();
-  choose(state.steps.length - 1);
+  choose(stepCount() - 1);
   scrollToEnd();
 }
 
@@ -319,28 +405,31 @@ async function openFile(file) {
 // --- Stepping -----------------------------------------------------------
 
 function choose(k) {
-  if (state.steps.length === 0) {
+  if (stepCount() === 0) {
     state.chosen = -1;
   } else {
-    state.chosen = Math.max(0, Math.min(k, state.steps.length - 1));
+    state.chosen = Math.max(0, Math.min(k, stepCount() - 1));
   }
   render();
 }
 
 function chooseLine(n) {  // line n from 0: the first step of its first read
-  const k = state.reads.findIndex((r) => r.line === n && r.count > 0);
-  if (k >= 0) choose(state.reads[k].first);
+  const reads = state.reads;
+  for (let r = 0; r < reads.line.length; ++r) {
+    if (reads.line.data[r] === n && reads.count.data[r] > 0)
+      return choose(reads.first.data[r]);
+  }
 }
 
 function play() {
   if (state.playing) {
     clearInterval(state.playing);
     state.playing = null;
-  } else if (state.steps.length > 0) {
-    if (state.chosen >= state.steps.length - 1) choose(0);
+  } else if (stepCount() > 0) {
+    if (state.chosen >= stepCount() - 1) choose(0);
     const speed = Number($('speed').value);
     state.playing = setInterval(() => {
-      if (state.chosen >= state.steps.length - 1)
+      if (state.chosen >= stepCount() - 1)
         play();
       else
         choose(state.chosen + 1);
@@ -371,16 +460,15 @@ const valueOf = (text) => text.slice(text.indexOf('val:') + 4);
 // The caption of step k: what it did, in words, from its output line, its
 // token and the stack.
 function caption(k) {
-  const step = state.steps[k];
-  const read = state.reads[step.read];
+  const step = stepAt(k);
+  const read = readAt(step.read);
   const token = read.tokens[step.token];
   const tokenBytes = token ? read.bytes.subarray(token.start, token.end) : [];
   const t = textOf(k);
   // The pops this token made before this step: the operands.
   const operands = [];
   for (let j = read.first; j < k; ++j) {
-    const s = state.steps[j];
-    if (s.token !== step.token) continue;
+    if (state.steps.token.data[j] !== step.token) continue;
     const text = textOf(j);
     if (text.startsWith('pop ')) operands.push(valueOf(text));
     if (text === 'error: stack empty') operands.push('0');
@@ -426,10 +514,10 @@ function render() {
       state.running || !state.engine ? 'running' :
                                        'ready';
   const k = state.chosen;
-  const step = state.steps[k];
+  const step = stepAt(k);
   const none = !step;
   $('prev').disabled = none || k === 0;
-  $('next').disabled = none || k === state.steps.length - 1;
+  $('next').disabled = none || k === stepCount() - 1;
   $('reset').disabled = none;
   $('play').disabled = none;
   $('play').textContent = state.playing ? 'Pause' : 'Play';
@@ -454,13 +542,13 @@ function render() {
     $('step-pos').textContent = 'No line yet.';
     return;
   }
-  const read = state.reads[step.read];
+  const read = readAt(step.read);
   drawChosen(read, step.token);
   drawSteps(read, k);
   $('caption').textContent = caption(k);
   $('chosen-no').textContent = String(read.line + 1);
   $('step-pos').textContent = `Step ${k - read.first + 1} of ${
-      read.count} of this line; ${k + 1} of ${state.steps.length} in all.`;
+      read.count} of this line; ${k + 1} of ${stepCount()} in all.`;
   const block = state.lines[read.line] && state.lines[read.line].block;
   if (block !== shownBlock) {
     if (shownBlock) shownBlock.classList.remove('chosen');
@@ -605,9 +693,8 @@ function start() {
     decoder: new TextDecoder(),
     lines: [],
     lineAt: 0,
-    reads: [],
-    steps: [],
-    placed: 0,
+    reads: newReads(),
+    steps: newSteps(),
     node: {depth: 0, value: '', below: null},
     chosen: -1,
     running: false,
@@ -708,8 +795,8 @@ transcript.addEventListener('click', (event) => {
 });
 transcript.addEventListener('keydown', (event) => {
   if (event.target === input) return;
-  const step = state.steps[state.chosen];
-  const line = step ? state.reads[step.read].line : state.lines.length;
+  const step = stepAt(state.chosen);
+  const line = step ? readAt(step.read).line : state.lines.length;
   if (event.key === 'ArrowUp')
     chooseLine(Math.max(0, line - 1));
   else if (event.key === 'ArrowDown')
@@ -721,9 +808,9 @@ transcript.addEventListener('keydown', (event) => {
 
 function stepKeys(event) {
   if (event.target === input || event.target.tagName === 'INPUT') return;
-  const step = state.steps[state.chosen];
+  const step = stepAt(state.chosen);
   if (!step) return;
-  const read = state.reads[step.read];
+  const read = readAt(step.read);
   if (event.key === 'ArrowLeft' || event.key === 'ArrowUp')
     choose(state.chosen - 1);
   else if (event.key === 'ArrowRight' || event.key === 'ArrowDown')
@@ -744,8 +831,8 @@ $('chosen').parentElement.addEventListener('keydown', (event) => {
 $('prev').addEventListener('click', () => choose(state.chosen - 1));
 $('next').addEventListener('click', () => choose(state.chosen + 1));
 $('reset').addEventListener('click', () => {
-  const step = state.steps[state.chosen];
-  if (step) choose(state.reads[step.read].first);
+  const step = stepAt(state.chosen);
+  if (step) choose(readAt(step.read).first);
 });
 $('play').addEventListener('click', play);
 $('speed').addEventListener('change', () => {

@@ -5,7 +5,7 @@
 //     of 20 lines);
 //   - the time of a 10,000-line paste and of a 1 MB file, to the end of
 //     their evaluation;
-//   - the number of elements and the JS heap after each.
+//   - the number of elements and the JS heap kept after each.
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
@@ -26,10 +26,16 @@ async function fresh() {
   return page;
 }
 
-// Elements on the page and the JS heap, in MiB.
-const footprint = (page) => page.evaluate(
-    () => `${document.getElementsByTagName('*').length} elements, ${
-        (performance.memory.usedJSHeapSize / 2 ** 20).toFixed(1)} MiB heap`);
+// Elements on the page and the JS heap that it keeps (after a collection),
+// in MiB.
+async function footprint(page) {
+  const cdp = await page.context().newCDPSession(page);
+  await cdp.send('HeapProfiler.collectGarbage');
+  await cdp.detach();
+  return page.evaluate(
+      () => `${document.getElementsByTagName('*').length} elements, ${
+          (performance.memory.usedJSHeapSize / 2 ** 20).toFixed(1)} MiB heap`);
+}
 
 // Resolves once the page has evaluated all it was given.
 const finished = (page) => page.evaluate(() => new Promise((done) => {
