@@ -555,6 +555,8 @@ function render() {
     if (block) block.classList.add('chosen');
     shownBlock = block;
   }
+  // Last, after every change, so that this frame lays the page out once.
+  keepInView($('steps'), $('steps').querySelector('[aria-current]'));
 }
 
 function drawChosen(read, current) {
@@ -589,8 +591,18 @@ function drawSteps(read, k) {
     items.push(li);
   }
   $('steps').replaceChildren(...items);
-  const current = $('steps').querySelector('[aria-current]');
-  if (current) current.scrollIntoView({block: 'nearest'});
+}
+
+// Scrolls list, and nothing around it, so that item shows whole (cheaper
+// than scrollIntoView, which also weighs every scrolling ancestor).
+function keepInView(list, item) {
+  if (!item) return;
+  const view = list.getBoundingClientRect(), at = item.getBoundingClientRect();
+  const top = view.top + list.clientTop, bottom = top + list.clientHeight;
+  if (at.top < top)
+    list.scrollTop -= Math.ceil(top - at.top);
+  else if (at.bottom > bottom)
+    list.scrollTop += Math.ceil(at.bottom - bottom);
 }
 
 // The top of the stack first, so that the slot that changes is in view.

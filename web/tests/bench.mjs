@@ -1,8 +1,8 @@
 // The page's speed in headless Chromium (make web-bench). Prints, asserts
 // nothing:
 //   - the ms a typed line costs at lines 100, 1,000 and 10,000 (the page's
-//     work for the line and one layout, as the next frame does it; the mean
-//     of 20 lines);
+//     work for the line and one layout, as the next frame does it; the
+//     median of 20 lines, after the lines before them are laid out);
 //   - the time of a 10,000-line paste and of a 1 MB file, to the end of
 //     their evaluation;
 //   - the number of elements and the JS heap kept after each.
@@ -53,16 +53,18 @@ for (const mark of (process.env.MARKS || '100,1000,10000')
   // Up to 20 lines before the mark, quickly; then 20 lines, each timed.
   await typed.evaluate(([n, line]) => {
     for (let i = 0; i < n; ++i) enter(line);
+    void document.body.offsetHeight;
+    return new Promise(requestAnimationFrame);
   }, [mark - 20 - at, LINE]);
   const ms = await typed.evaluate((line) => {
-    let total = 0;
+    const each = [];
     for (let i = 0; i < 20; ++i) {
       const t0 = performance.now();
       enter(line);
       void document.body.offsetHeight;  // the layout the next frame does
-      total += performance.now() - t0;
+      each.push(performance.now() - t0);
     }
-    return total / 20;
+    return each.sort((a, b) => a - b)[10];
   }, LINE);
   at = mark;
   console.log(`typed line ${mark}: ${ms.toFixed(2)} ms per line; ${

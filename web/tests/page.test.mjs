@@ -377,6 +377,28 @@ describe('Page/Stepping', () => {
     await page.close();
   });
 
+  test('the current step stays in view in a line of many steps', async () => {
+    await open();
+    await type('1 2 3 4 5 6 7 8 9 10 + + + + + + + + +');
+    await page.locator('#transcript [data-line="1"]').click();
+    await page.locator('#steps').focus();
+    const inView = () => page.evaluate(() => {
+      const list = document.getElementById('steps').getBoundingClientRect();
+      const item = document.querySelector('#steps [aria-current]')
+                       .getBoundingClientRect();
+      return item.top >= list.top - 0.5 && item.bottom <= list.bottom + 0.5;
+    });
+    const seen = [];
+    for (const key of ['End', 'Home', 'ArrowRight', 'ArrowRight']) {
+      await page.keyboard.press(key);
+      seen.push(await inView());
+    }
+    for (let k = 0; k < 20; ++k) await page.keyboard.press('ArrowRight');
+    seen.push(await inView());
+    assert.deepEqual(seen, [true, true, true, true, true]);
+    await page.close();
+  });
+
   test('the keyboard alone steps across lines', async () => {
     await open();
     await type('1 2');
