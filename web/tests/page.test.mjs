@@ -506,6 +506,26 @@ describe('Page/Accessibility', () => {
         (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
   }
 
+  // The contrast of the current step's number, which axe does not look at,
+  // with the background it stands on.
+  const numberContrast = () => page.evaluate(() => {
+    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+    const item = document.querySelector('#steps [aria-current]');
+    let under = item.parentElement;
+    while (rgb(getComputedStyle(under).backgroundColor)[3] === 0)
+      under = under.parentElement;
+    const luminance = (c) => rgb(c).slice(0, 3).reduce((sum, v, i) => {
+      v /= 255;
+      v = v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      return sum + v * [0.2126, 0.7152, 0.0722][i];
+    }, 0);
+    const [a, b] = [
+      luminance(getComputedStyle(item, '::marker').color),
+      luminance(getComputedStyle(under).backgroundColor)
+    ].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05);
+  });
+
   for (const scheme of ['light', 'dark']) {
     for (const [name, size] of [
              ['desktop', {width: 1280, height: 800}],
@@ -520,6 +540,7 @@ describe('Page/Accessibility', () => {
         await type('2 3 4 5 6');  // a full stack
         await page.locator('#prev').click();
         assert.deepEqual(await violations(), [], 'stepped, full stack');
+        assert.ok(await numberContrast() >= 4.5, 'the step number');
         await endInput();
         assert.deepEqual(await violations(), [], 'after end of input');
         await page.close();
