@@ -507,6 +507,9 @@ function caption(k) {
 // --- Drawing --------------------------------------------------------------
 
 let shownBlock = null;
+// What the chosen line and its steps show, so that a render redraws them
+// only when the step or the line's steps change.
+let drawn = null;
 
 function render() {
   const body = document.body;
@@ -535,6 +538,7 @@ function render() {
   $('save-echo').disabled = state.outLen === 0;
   drawStack(step ? step.node : state.node);
   if (none) {
+    drawn = null;
     $('chosen').replaceChildren();
     $('caption').textContent = '';
     $('steps').replaceChildren();
@@ -543,8 +547,13 @@ function render() {
     return;
   }
   const read = readAt(step.read);
-  drawChosen(read, step.token);
-  drawSteps(read, k);
+  const moved = !drawn || drawn.engine !== state.engine || drawn.k !== k ||
+      drawn.count !== read.count;
+  if (moved) {
+    drawChosen(read, step.token);
+    drawSteps(read, k);
+    drawn = {engine: state.engine, k, count: read.count};
+  }
   $('caption').textContent = caption(k);
   $('chosen-no').textContent = String(read.line + 1);
   $('step-pos').textContent = `Step ${k - read.first + 1} of ${
@@ -556,7 +565,7 @@ function render() {
     shownBlock = block;
   }
   // Last, after every change, so that this frame lays the page out once.
-  keepInView($('steps'), $('steps').querySelector('[aria-current]'));
+  if (moved) keepInView($('steps'), $('steps').querySelector('[aria-current]'));
 }
 
 function drawChosen(read, current) {
@@ -606,7 +615,10 @@ function keepInView(list, item) {
 }
 
 // The top of the stack first, so that the slot that changes is in view.
+let drawnNode = null;
 function drawStack(node) {
+  if (node === drawnNode) return;
+  drawnNode = node;
   const items = [];
   for (let n = node; n && n.depth > 0; n = n.below) {
     const li = document.createElement('li');
@@ -776,12 +788,23 @@ input.addEventListener('keydown', (event) => {
   event.preventDefault();
 });
 
-input.addEventListener('paste', (event) => {
-  event.preventDefault();
+// Text put in at the caret, with what the input line holds around it.
+function insertText(text) {
   const at = input.selectionStart ?? input.value.length;
   const end = input.selectionEnd ?? at;
-  const text = event.clipboardData.getData('text/plain');
   paste(input.value.slice(0, at) + text + input.value.slice(end));
+}
+input.addEventListener('paste', (event) => {
+  event.preventDefault();
+  insertText(event.clipboardData.getData('text/plain'));
+});
+// Lines that arrive as typed text (from a program driving the page, or an
+// input method) run as a paste does; the input line would join them.
+input.addEventListener('beforeinput', (event) => {
+  const text = event.data ?? event.dataTransfer?.getData('text/plain') ?? '';
+  if (!text.includes('\n')) return;
+  event.preventDefault();
+  insertText(text);
 });
 
 function recall(dir) {
@@ -869,9 +892,14 @@ $('open').addEventListener('change', (event) => {
   event.target.value = '';
 });
 transcript.addEventListener('dragover', (event) => event.preventDefault());
+// A file dropped on the console is opened; dropped text is pasted.
 transcript.addEventListener('drop', (event) => {
   event.preventDefault();
-  openFile(event.dataTransfer.files[0]);
+  const file = event.dataTransfer.files[0];
+  if (file)
+    openFile(file);
+  else
+    insertText(event.dataTransfer.getData('text/plain'));
 });
 $('copy-link').addEventListener('click', copyLink);
 $('save').addEventListener(

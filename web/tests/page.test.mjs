@@ -239,6 +239,47 @@ describe('Page/Input', () => {
         await page.close();
       });
 
+  test(
+      'a file dropped on the console is opened, dropped text pasted',
+      async () => {
+        // Dispatches a drop on the console of a file with these bytes, or
+        // of this text.
+        const drop = (what) =>
+            page.locator('#transcript').evaluate((el, {bytes, text}) => {
+              const data = new DataTransfer();
+              if (bytes !== undefined)
+                data.items.add(new File(
+                    [Uint8Array.from(bytes, (c) => c.charCodeAt(0))],
+                    'exercises.txt'));
+              else
+                data.setData('text/plain', text);
+              el.dispatchEvent(new DragEvent(
+                  'drop',
+                  {dataTransfer: data, bubbles: true, cancelable: true}));
+            }, what);
+        const text = '1 2 +\n3 4 *\n';
+        const bytes = '5 6 -\r\n7 \xff 8\n\x1a 9';
+        await open();
+        await drop({text});
+        await idle();
+        await drop({bytes});
+        await page.waitForSelector('body[data-state=ended]');
+        assert.equal(await saved('#save'), native(text + bytes));
+        await page.close();
+      });
+
+  test('lines given as typed text run as a paste does', async () => {
+    await open();
+    const text = '1 2 +\n3 4 *\n5';
+    await page.locator('#line').focus();
+    await page.keyboard.insertText(text);
+    await idle();
+    assert.equal(await page.locator('#line').inputValue(), '5');
+    await endInput();
+    assert.equal(await saved('#save'), native(text));
+    await page.close();
+  });
+
   test('Save with echoes gives the transcript a terminal shows', async () => {
     await open();
     for (const line of ['1 2', '3 +', '5 x 6']) await type(line);
