@@ -11,6 +11,12 @@
 'use strict';
 
 const $ = (id) => document.getElementById(id);
+// Sets an element's text only when it changes, so that a live region does
+// not announce the same words again and nothing else is laid out anew.
+function setText(id, text) {
+  const el = $(id);
+  if (el.textContent !== text) el.textContent = text;
+}
 
 const state = {
   engine: null,
@@ -523,7 +529,7 @@ function render() {
   $('next').disabled = none || k === stepCount() - 1;
   $('reset').disabled = none;
   $('play').disabled = none;
-  $('play').textContent = state.playing ? 'Pause' : 'Play';
+  setText('play', state.playing ? 'Pause' : 'Play');
   $('play').setAttribute('aria-pressed', String(!!state.playing));
   const closed = state.ended || !state.engine;
   $('line').disabled = closed || state.running;
@@ -540,10 +546,10 @@ function render() {
   if (none) {
     drawn = null;
     $('chosen').replaceChildren();
-    $('caption').textContent = '';
+    setText('caption', '');
     $('steps').replaceChildren();
-    $('chosen-no').textContent = '–';
-    $('step-pos').textContent = 'No line yet.';
+    setText('chosen-no', '–');
+    setText('step-pos', 'No line yet.');
     return;
   }
   const read = readAt(step.read);
@@ -554,10 +560,12 @@ function render() {
     drawSteps(read, k);
     drawn = {engine: state.engine, k, count: read.count};
   }
-  $('caption').textContent = caption(k);
-  $('chosen-no').textContent = String(read.line + 1);
-  $('step-pos').textContent = `Step ${k - read.first + 1} of ${
-      read.count} of this line; ${k + 1} of ${stepCount()} in all.`;
+  setText('caption', caption(k));
+  setText('chosen-no', String(read.line + 1));
+  setText(
+      'step-pos',
+      `Step ${k - read.first + 1} of ${read.count} of this line; ${k + 1} of ${
+          stepCount()} in all.`);
   const block = state.lines[read.line] && state.lines[read.line].block;
   if (block !== shownBlock) {
     if (shownBlock) shownBlock.classList.remove('chosen');

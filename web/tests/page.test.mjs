@@ -402,6 +402,24 @@ describe('Page/Stepping', () => {
     await page.close();
   });
 
+  test('the caption, a live region, changes only with the step', async () => {
+    await open();
+    await type('3 4 +');
+    await type('5 6 *');
+    await page.locator('#caption').evaluate((el) => {
+      window.captionChanges = 0;
+      new MutationObserver(() => ++window.captionChanges)
+          .observe(el, {childList: true, characterData: true, subtree: true});
+    });
+    await page.locator('#hist-prev').click();  // redraws the controls only
+    await page.locator('#hist-next').click();
+    await page.locator('#line').fill('7');
+    assert.equal(await page.evaluate(() => window.captionChanges), 0);
+    await page.locator('#prev').click();
+    assert.equal(await page.evaluate(() => window.captionChanges), 1);
+    await page.close();
+  });
+
   test('a full stack says the value is not pushed', async () => {
     await open();
     await type('1 '.repeat(49));  // each line leaves 48 behind
