@@ -622,8 +622,9 @@ function keepInView(list, item) {
     list.scrollTop += Math.ceil(at.bottom - bottom);
 }
 
+let drawnNode = null;  // the stack as drawn
+
 // The top of the stack first, so that the slot that changes is in view.
-let drawnNode = null;
 function drawStack(node) {
   if (node === drawnNode) return;
   drawnNode = node;
