@@ -4,8 +4,9 @@
     gen_input.py [--seed N] [--lines N]
 
 Lines are postfix expressions of integers, decimals and long digit runs over
-every operator (as src/calc.h lists them); a few leave a value on the stack, a few take one back,
-and about one in a hundred holds an error (unknown command, zero divisor).
+every operator (as src/calc.h lists them); a few leave a value on the stack,
+a few take one back, and about one in a hundred holds an error (unknown
+command, zero divisor).
 """
 import argparse
 import os

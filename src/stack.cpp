@@ -104,7 +104,7 @@ constexpr auto kTens = [] {
 // t - s, whose sign the exact residual of one fma gives (for a product the
 // error, for a quotient the remainder); t == s is a tie, rounded to even.
 // And e is right when 10^(P-1) <= s <= 10^P: t may lie just outside,
-// but within half a unit of s, so that its digits round to 10^(prec-1) at
+// but within half a unit of s, so that its digits round to 10^(P-1) at
 // the exponent e as they would at the next.
 template <int P>
 bool fast_digits(double x, uint32_t *digits, int *exp10) {

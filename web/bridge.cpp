@@ -14,6 +14,7 @@
 #include <emscripten.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "calc.h"
 
@@ -40,8 +41,7 @@ namespace calc {
 char *web_getop(char *str, char *op) {
   flush();
   char *next = getop(str, op);
-  int len = 0;
-  while (op[len] != '\0') ++len;
+  auto len = static_cast<int>(std::strlen(op));
   // The token is the len bytes in front of next; the empty one, at the
   // terminator, is the one byte there, which it did not copy.
   int start = static_cast<int>(next - ::line) - (len > 0 ? len : 1);
@@ -103,9 +103,6 @@ extern "C" int calc_run(int lines) {
   }
   return ended ? 0 : 1;
 }
-
-// Whether input waits to be read.
-extern "C" int calc_pending() { return !ended && calc::pending() ? 1 : 0; }
 
 // The end of input, as Ctrl-D at the prompt.
 extern "C" void calc_close() { closed = true; }

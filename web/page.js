@@ -18,33 +18,14 @@ function setText(id, text) {
   if (el.textContent !== text) el.textContent = text;
 }
 
+// What the page keeps across runs; start() adds what a run keeps, newRun().
 const state = {
   engine: null,
   loading: null,  // the promise of the program being loaded
   limits: {line: 0, stack: 0},
   promptBytes: [],
-  queue: [],  // bytes given to the program and not yet read
-  fed: [],    // every byte given to it, for links
-  fedBytes: 0,
-  readBytes: 0,                     // bytes its reads have taken
-  closing: false,                   // the input ends once the queue is read
-  outBuf: new Uint8Array(1 << 16),  // its standard output, for Save
-  outLen: 0,
-  lineStart: 0,  // where the output line being written began
-  echoes: [],    // each line's echo: {at (in the output), bytes}
-  decoder: null,
-  lines: [],    // each line given: {start, bytes, block}
-  lineAt: 0,    // the line the next read starts in
-  reads: null,  // each read of a line, and its tokens: newReads()
-  steps: null,  // each output line of a read: newSteps()
-  node: {depth: 0, value: '', below: null},  // the stack now, shared below
-  chosen: -1,                                // the step shown
   block: null,  // the transcript block output goes to
   text: null,   // and its text node
-  shown: '',    // output text not yet put there
-  running: false,
-  ended: false,
-  stopping: false,
   playing: null,
   history: [],
   historyAt: 0,
@@ -80,6 +61,9 @@ class Column {
     this.data.set(values, this.length);
     this.length += values.length;
   }
+  view(start = 0, end = this.length) {
+    return this.data.subarray(start, end);
+  }
 }
 
 // Each read: the line it began in, its first step and number of steps, its
@@ -106,6 +90,29 @@ const newSteps = () => ({
   node: [],
 });
 
+// What one run of the program keeps, from its start to a restart.
+const newRun = () => ({
+  queue: [],  // bytes given to the program and not yet read
+  fed: [],    // every byte given to it, for links
+  fedBytes: 0,
+  readBytes: 0,                 // bytes its reads have taken
+  closing: false,               // the input ends once the queue is read
+  out: new Column(Uint8Array),  // its standard output, for Save
+  lineStart: 0,                 // where the output line being written began
+  echoes: [],                   // each line's echo: {at (in the output), bytes}
+  decoder: new TextDecoder(),
+  lines: [],  // each line given: {start, bytes, block}
+  lineAt: 0,  // the line the next read starts in
+  reads: newReads(),
+  steps: newSteps(),
+  node: {depth: 0, value: '', below: null},  // the stack now, shared below
+  chosen: -1,                                // the step shown
+  shown: '',  // output text not yet put in the transcript
+  running: false,
+  ended: false,
+  stopping: false,
+});
+
 const stepCount = () => state.steps.read.length;
 
 // Step k as an object, for drawing it: {read, token, start, end, node}.
@@ -130,8 +137,7 @@ function readAt(r) {
   for (let i = d.token.data[r]; i < tokensEnd; ++i)
     tokens.push({start: d.tokenStart.data[i], end: d.tokenEnd.data[i]});
   return {
-    bytes: d.bytes.data.subarray(
-        d.at.data[r], last ? d.bytes.length : d.at.data[r + 1]),
+    bytes: d.bytes.view(d.at.data[r], last ? d.bytes.length : d.at.data[r + 1]),
     line: d.line.data[r],
     tokens,
     first: d.first.data[r],
@@ -158,8 +164,8 @@ function writeBytes(fd, data) {
     console.error(new TextDecoder().decode(data));
     return;
   }
-  const at = state.outLen;
-  keep(data);
+  const at = state.out.length;
+  state.out.pushAll(data);
   state.shown += state.decoder.decode(data, {stream: true});
   for (let nl = data.indexOf(10); nl >= 0; nl = data.indexOf(10, nl + 1)) {
     addStep(state.lineStart, at + nl);
@@ -175,18 +181,6 @@ function show() {
   state.shown = '';
 }
 
-// Appends bytes to the standard output kept for Save, in one buffer.
-function keep(data) {
-  if (state.outLen + data.length > state.outBuf.length) {
-    const size = Math.max(2 * state.outBuf.length, state.outLen + data.length);
-    const bigger = new Uint8Array(size);
-    bigger.set(state.outBuf.subarray(0, state.outLen));
-    state.outBuf = bigger;
-  }
-  state.outBuf.set(data, state.outLen);
-  state.outLen += data.length;
-}
-
 // The output line from byte start to end of the read being evaluated; a
 // line read after a cut starts behind the prompt the program wrote.
 function addStep(start, end) {
@@ -194,7 +188,7 @@ function addStep(start, end) {
   const r = reads.line.length - 1;
   if (r < 0) return;  // the banner
   const prompt = state.promptBytes;
-  const out = state.outBuf;
+  const out = state.out.data;
   while (end - start >= prompt.length &&
          prompt.every((b, i) => out[start + i] === b))
     start += prompt.length;
@@ -208,7 +202,7 @@ function addStep(start, end) {
 
 // The text of step k's output line.
 const textOf = (k) => echoDecoder.decode(
-    state.outBuf.subarray(state.steps.start.data[k], state.steps.end.data[k]));
+    state.out.view(state.steps.start.data[k], state.steps.end.data[k]));
 
 // Output lines written since the last event hold the stack as it is now.
 function place() {
@@ -276,7 +270,7 @@ function startLine(n) {
     $('transcript').append(group);
   }
   group.append(block);
-  state.echoes.push({at: state.outLen, bytes: echo});
+  state.echoes.push({at: state.out.length, bytes: echo});
   line.block = block;
   state.block = block;
 }
@@ -540,8 +534,8 @@ function render() {
     b.disabled = closed || state.running;
   $('hist-prev').disabled = closed || state.historyAt === 0;
   $('hist-next').disabled = closed || state.historyAt >= state.history.length;
-  $('save').disabled = state.outLen === 0;
-  $('save-echo').disabled = state.outLen === 0;
+  $('save').disabled = state.out.length === 0;
+  $('save-echo').disabled = state.out.length === 0;
   drawStack(step ? step.node : state.node);
   if (none) {
     drawn = null;
@@ -692,10 +686,10 @@ function withEchoes() {
   const chunks = [];
   let at = 0;
   for (const echo of state.echoes) {
-    chunks.push(state.outBuf.subarray(at, echo.at), echo.bytes);
+    chunks.push(state.out.view(at, echo.at), echo.bytes);
     at = echo.at;
   }
-  chunks.push(state.outBuf.subarray(at, state.outLen));
+  chunks.push(state.out.view(at));
   return chunks;
 }
 
@@ -711,29 +705,7 @@ function save(chunks, name) {
 
 function start() {
   if (state.playing) play();
-  Object.assign(state, {
-    engine: null,
-    queue: [],
-    fed: [],
-    fedBytes: 0,
-    readBytes: 0,
-    closing: false,
-    outBuf: new Uint8Array(1 << 16),
-    outLen: 0,
-    lineStart: 0,
-    echoes: [],
-    shown: '',
-    decoder: new TextDecoder(),
-    lines: [],
-    lineAt: 0,
-    reads: newReads(),
-    steps: newSteps(),
-    node: {depth: 0, value: '', below: null},
-    chosen: -1,
-    running: false,
-    ended: false,
-    stopping: false
-  });
+  Object.assign(state, {engine: null}, newRun());
   const head = document.createElement('div');
   state.text = document.createTextNode('');
   head.append(state.text, $('line'));
@@ -912,8 +884,7 @@ transcript.addEventListener('drop', (event) => {
 });
 $('copy-link').addEventListener('click', copyLink);
 $('save').addEventListener(
-    'click',
-    () => save([state.outBuf.subarray(0, state.outLen)], 'transcript.txt'));
+    'click', () => save([state.out.view()], 'transcript.txt'));
 $('save-echo')
     .addEventListener(
         'click', () => save(withEchoes(), 'transcript-with-echoes.txt'));
