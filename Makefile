@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test check clang asan memcheck fuzz bench package \
+.PHONY: all run test check workflow clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
         exactness \
         web web-serve web-test web-bench format format-check clean
@@ -11,6 +11,15 @@ VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.t
 SOURCE_DATE_EPOCH ?= $(shell git log -1 --format=%ct 2>/dev/null || \
                        date -r doc/changelog +%s)
 export SOURCE_DATE_EPOCH
+
+# As many build and test jobs as this machine lets the build use (nproc
+# follows taskset and the cgroup's limit). Run without make, a preset takes
+# them from the same two variables, or runs one job at a time.
+ifndef JOBS
+JOBS := $(shell nproc 2>/dev/null || getconf _NPROCESSORS_ONLN 2>/dev/null || echo 2)
+endif
+export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
+export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
 all:
 	cmake --preset release >/dev/null
@@ -53,6 +62,10 @@ bench:
 	cmake --workflow --preset bench >/dev/null
 	./build/bench/bench/calc_bench
 	python3 bench/compare.py
+
+# One preset's configure, build and tests: make workflow PRESET=mingw
+workflow:
+	cmake --workflow --preset $(PRESET)
 
 # The whole suite on every other system (the presets that inherit "port"),
 # each compared with the x86-64 build.
