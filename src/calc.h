@@ -1,116 +1,20 @@
-// Limits and functions shared by the modules of the postfix calculator.
+// Limits, texts and functions shared by the files of the postfix calculator,
+// grouped by the file that defines them.
 #ifndef POSTFIX_NORTATION_CALC_CALC_H_
 #define POSTFIX_NORTATION_CALC_CALC_H_
 
-#include <cerrno>
-#include <cfloat>
 #include <cstddef>
 #include <cstdio>
-#include <version>
 
-// What differs between systems, each decided here once.
-//
-// Floating-point std::to_chars and std::from_chars: libstdc++ has them,
-// libc++ 14 (macOS, FreeBSD, emscripten) does not. Without them numbers are
-// written with snprintf and read with strtod, which give the same bytes in the
-// C locale that the program never leaves. CALC_STDIO takes that path, and the
-// standard input path below, on any library, so that both are built and
-// tested everywhere.
-#if defined(__cpp_lib_to_chars) && !defined(CALC_STDIO)
-#define CALC_FP_CHARCONV 1
-#else
-#define CALC_FP_CHARCONV 0
-#endif
-
-// Answers must be IEEE double arithmetic on every system. 32-bit x86
-// compilers use the x87 by default, which rounds twice and so gives other
-// answers for a few lines in ten thousand; CMake selects SSE2 there.
-#if FLT_EVAL_METHOD != 0
-#error \
-    "needs double arithmetic without excess precision (x86: -msse2 -mfpmath=sse)"
-#endif
-
-// Reading input in blocks: POSIX read(2) and Windows' _read return what is
-// there, waiting only when nothing is, so a line typed or piped is taken as
-// soon as it arrives. Standard C has no such call: there the reader takes
-// one line at a time with getc, which never reads past a newline.
-//
-// Windows opens stdin and stdout in text mode, which turns LF into CR LF and
-// ends the input at a byte 0x1A. Files and pipes get exact bytes there as on
-// every other system; a console keeps text mode, so that Enter ends a line.
-#if defined(_WIN32)
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#elif defined(__unix__) || defined(__APPLE__)
-#include <unistd.h>
-#endif
-#if (defined(_WIN32) || defined(__unix__) || defined(__APPLE__)) && \
-    !defined(CALC_STDIO)
-#define CALC_BLOCK_READ 1
-#else
-#define CALC_BLOCK_READ 0
-#endif
-
-namespace calc::sys {
-
-#if CALC_BLOCK_READ
-// Reads at most n bytes of f's descriptor into buf, bypassing f's buffer;
-// returns the count, 0 at the end of input, or -1 with errno.
-inline long read_some(FILE *f, char *buf, int n) {
-#if defined(_WIN32)
-  return _read(_fileno(f), buf, static_cast<unsigned>(n));
-#else
-  return static_cast<long>(read(fileno(f), buf, static_cast<size_t>(n)));
-#endif
-}
-#endif
-
-// Whether f is a terminal (or a console), whose user must see each line as
-// it is written. Without a way to tell, every stream is taken for one.
-inline bool is_terminal(FILE *f) {
-#if defined(_WIN32)
-  return _isatty(_fileno(f)) != 0;
-#elif defined(__unix__) || defined(__APPLE__)
-  return isatty(fileno(f)) != 0;
-#else
-  (void)f;
-  return true;
-#endif
-}
-
-// The errno of a write that just failed (EIO if it gave none). Windows' C
-// library reports a write into a pipe whose reader has gone as EINVAL; the
-// system's own error says what it is, the EPIPE of other systems.
-inline int write_errno() {
-#if defined(_WIN32)
-  DWORD e = GetLastError();
-  if (e == ERROR_NO_DATA || e == ERROR_BROKEN_PIPE ||
-      e == ERROR_PIPE_NOT_CONNECTED)  // the last is Wine's
-    return EPIPE;
-#endif
-  return errno != 0 ? errno : EIO;
-}
-
-// Exact bytes on stdin and stdout where they are files or pipes (Windows).
-inline void use_binary_streams() {
-#if defined(_WIN32)
-  if (!_isatty(_fileno(stdin))) _setmode(_fileno(stdin), _O_BINARY);
-  if (!_isatty(_fileno(stdout))) _setmode(_fileno(stdout), _O_BINARY);
-#endif
-}
-
-}  // namespace calc::sys
+#include "calcconf.h"
 
 namespace calc {
 
 constexpr int MAX_LINE = 100;   // bytes of the line buffer and the token buffer
 constexpr int MAX_STACK = 100;  // values the operand stack holds
-// The powers of ten that a double holds exactly.
-constexpr double POW10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                            1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                            1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int TEXT_MAX = 32;    // room that put_g may use for "%g" of a double
+constexpr int OUT_SIZE = 1 << 18;  // the output buffer
+constexpr int IN_SIZE = 1 << 16;   // the input buffer
 
 // postfix_nortation_calc.cpp
 // The texts of the prompt loop, written by main and by the web page's bridge.
@@ -126,43 +30,18 @@ constexpr char OPERATORS[] = "+-*/";
 int do_calc(char *line, char *op);
 
 // stack.cpp
-// Sends the output from now on to f (stdout at start, or a test's file),
-// after writing out what is buffered; returns the stream it replaces.
-FILE *write_to(FILE *f);
 void push(double f);  // pushes f with its trace line, or reports a full stack
 double pop();  // pops the top with its trace line; 0 and an error when empty
 // The stack as it stands, for the web page: the number of values held, and
 // the value in one of their slots.
 int depth();
 double peek(int slot);
-// Writes f at p as printf's "%.<prec>g" would, prec from 1 to 17, except that
-// every NaN is "-nan" (at most 32 bytes, no NUL); returns the end of it.
-char *put_g(char *p, double f, int prec);
-// put_g through the C library alone, for the tests and the fuzz target.
-char *put_g_slow(char *p, double f, int prec);
-// Appends n bytes to the output, which is kept in a buffer of the program's
-// own and written to out when the buffer is full and by flush.
-void put(const char *s, size_t n);
-// Writes the buffered output to out and flushes out. Returns write_error().
-int flush();
-// 0, or the errno of the first write to out that failed (EIO if it gave none).
-int write_error();
 
 // getline.cpp
-// Reads lines from now on from f (stdin at start, or a test's file), with
-// nothing of the stream before it left over; returns the stream it replaces.
-FILE *read_from(FILE *f);
-// Reads one line of in into s of lim (>= 2) bytes: the text, then '\n',
+// Reads one line of input into s of lim (>= 2) bytes: the text, then '\n',
 // or 0xFF at the end of input, or nothing when cut at the limit, then NUL.
-// Returns the number of bytes stored in front of the NUL. Input is read in
-// blocks; the output is flushed before each read, as a read may wait.
+// Returns the number of bytes stored in front of the NUL.
 int getline(char *s, int lim);
-// 0, or the errno of the read error that ended the input (EIO if it gave none).
-int read_error();
-// Whether input waits: bytes already read, or bytes that a read gives now.
-// A read that gives none is not taken for the end of input (the web page's
-// queue is empty while the page waits for a typed line).
-bool pending();
 
 // getop.cpp
 // Whether c is one of the ten digits "0" to "9": what isdigit says of a byte
@@ -171,12 +50,78 @@ inline bool is_digit(char c) { return c >= '0' && c <= '9'; }
 // Copies the token at str into op (blanks and tabs in front are skipped);
 // returns the position just behind the token.
 char *getop(char *str, char *op);
+
+// number_text.cpp
+// floor(n log10 2), the decimal exponent of 2^n, for |n| <= 1650.
+int floor_log10_pow2(int n);
+// Writes f at p as printf's "%.<prec>g" would, prec from 1 to 17, except that
+// every NaN is "-nan" (at most TEXT_MAX bytes, no NUL); returns the end of it.
+char *put_g(char *p, double f, int prec);
+// put_g through the C library alone, for the tests and the fuzz target.
+char *put_g_slow(char *p, double f, int prec);
 // The double nearest to a number token (digits, maybe a point and digits),
 // as atof gives it.
 double to_double(const char *op);
 // to_double through the C library alone, for the tests and the fuzz target.
 double to_double_slow(const char *op);
 
+// stream.cpp: the output
+// Room for n (at most OUT_SIZE) more bytes at the end of the output, and
+// then how many of them were written there.
+char *room(int n);
+void wrote(int n);
+// Appends n bytes to the output.
+void put(const char *s, size_t n);
+// Writes the buffered output out. Returns write_error().
+int flush();
+// 0, or the errno of the first write that failed; nothing is written after
+// it, so that what was written is the start of the output.
+int write_error();
+// Sends the output from now on to f (stdout at start, or a test's file),
+// after writing out what is buffered; returns the stream it replaces.
+FILE *write_to(FILE *f);
+// stream.cpp: the flush rule. What the program wrote goes out before it may
+// wait: before each read, which may wait for input, and at each prompt on a
+// terminal, which the user reads before typing.
+void before_read();
+void at_prompt();
+// stream.cpp: the input
+// The unread bytes of the input, *n of them, reading more when none are
+// left: with getc at most want bytes. *n is 0 at the end of the input.
+const char *input(int want, int *n);
+void take(int n);  // the first n of those bytes are used
+// Whether input waits: bytes already read, or bytes that a read gives now.
+// A read that gives none is not taken for the end of input (the web page's
+// queue is empty while the page waits for a typed line).
+bool pending();
+// 0, or the errno of the read error that ended the input.
+int read_error();
+// Leaves the bytes read and not used to the next reader of the input, where
+// it can seek, as the C library does at exit.
+void give_back();
+// Reads from now on from f (stdin at start, or a test's file), with nothing
+// of the stream before it left over; returns the stream it replaces.
+FILE *read_from(FILE *f);
+
 }  // namespace calc
+
+namespace calc::sys {
+
+// sys.cpp
+// Reads at most n bytes of f into buf, straight from its descriptor; with
+// the C library alone, with getc up to a newline. Returns the count, 0 at the
+// end of input, or -1 with the error in *err. Interrupted reads are retried.
+long read_some(FILE *f, char *buf, int n, int *err);
+// Writes the n bytes of buf to f, continuing short writes and retrying
+// interrupted ones. Returns 0, or the errno of the write that failed.
+int write_all(FILE *f, const char *buf, size_t n);
+// Whether f is a terminal (or a console), whose user must see each line as
+// it is written. Without a way to tell, every stream is taken for one.
+bool is_terminal(FILE *f);
+void use_binary_streams();  // exact bytes where stdin, stdout are not consoles
+// Moves f's offset back by the n bytes read and not used, if f is a file.
+void unread(FILE *f, long n);
+
+}  // namespace calc::sys
 
 #endif  // POSTFIX_NORTATION_CALC_CALC_H_

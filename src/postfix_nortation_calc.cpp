@@ -101,14 +101,14 @@ const char *answer_to(int argc, char **argv) {
   return nullptr;
 }
 
-// Writes out what is left and closes stdout; a failure at any point, this
-// last one included, is the first write error. Returns the exit status,
-// after the reports.
+// Writes out what is left, closes stdout and gives back the input read
+// ahead; a failure at any point, this last one included, is the first write
+// error. Returns the exit status, after the reports.
 int finish() {
   int write_err = calc::flush();
-  if (write_err == 0 && ferror(stdout)) write_err = EIO;
   if (fclose(stdout) != 0 && write_err == 0)
-    write_err = calc::sys::write_errno();
+    write_err = errno != 0 ? errno : EIO;
+  calc::give_back();
   int read_err = calc::read_error();
   if (read_err != 0) report("read", read_err);
   if (write_err != 0) report("write", write_err);
@@ -119,8 +119,8 @@ int finish() {
 
 // A read error ends the run like the end of input; a write error ends it at
 // the end of the line. Either is reported on stderr and makes the status 1.
-// Output goes through the program's own buffer, written out before each read
-// that may wait and, on a terminal, at each prompt.
+// Output goes through the program's own buffer, written out by the flush
+// rule: before each read that may wait and, on a terminal, at each prompt.
 int main(int argc, char **argv) {
   calc::sys::use_binary_streams();
   std::setvbuf(stdout, nullptr, _IONBF, 0);  // the program buffers itself
@@ -128,14 +128,13 @@ int main(int argc, char **argv) {
     calc::put(text, std::strlen(text));
     return finish();
   }
-  bool terminal = calc::sys::is_terminal(stdout);
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
   calc::put(calc::BANNER, sizeof calc::BANNER - 1);
   int go_on = 1;
   while (go_on == 1 && calc::write_error() == 0) {
     calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
-    if (terminal) calc::flush();
+    calc::at_prompt();
     calc::getline(line, calc::MAX_LINE);
     go_on = calc::do_calc(line, op);
   }

@@ -23,6 +23,8 @@ namespace {
 constexpr double kDoubles = 1e8;  // at SCALE 1
 constexpr double kTokens = 1e7;
 constexpr int kPrecs[] = {6, 8};
+constexpr uint64_t kPow10[] = {
+    1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 
 uint64_t state = 0x9e3779b97f4a7c15;
 uint64_t next() {  // splitmix64
@@ -81,8 +83,8 @@ void random_bits(long n) {
 // a/b and a*b of integers of 1 to 9 digits, as the program computes them.
 void quotients_and_products(long n) {
   for (long i = 0; i < n / 2; ++i) {
-    double a = static_cast<double>(below(calc::POW10[1 + below(9)]) + 1);
-    double b = static_cast<double>(below(calc::POW10[1 + below(9)]) + 1);
+    double a = static_cast<double>(below(kPow10[1 + below(9)]) + 1);
+    double b = static_cast<double>(below(kPow10[1 + below(9)]) + 1);
     check_both_signs(i % 2 == 0 ? a / b : a * b);
   }
 }
@@ -104,7 +106,7 @@ void near_powers_of_ten(long n) {
 void rounding_edges(long n) {
   for (long i = 0; i < n / 7; ++i) {
     int prec = kPrecs[i % 2];
-    uint64_t top = static_cast<uint64_t>(calc::POW10[prec]);
+    uint64_t top = kPow10[prec];
     uint64_t digits = i % 8 == 0 ? top - 1 : top / 10 + below(top - top / 10);
     int exp = static_cast<int>(below(61)) - 30 - prec;
     char text[40];
@@ -119,7 +121,7 @@ void rounding_edges(long n) {
 void exact_ties(long n) {
   for (long i = 0; i < n / 4; ++i) {
     int prec = kPrecs[i % 2];
-    uint64_t top = static_cast<uint64_t>(calc::POW10[prec]);
+    uint64_t top = kPow10[prec];
     uint64_t digits = top / 10 + below(top - top / 10);
     // (2 digits + 1) 5 10^(j-1) = (digits + 1/2) 10^j, below 2^53
     uint64_t tie = (2 * digits + 1) * 5;

@@ -1,0 +1,52 @@
+// What differs between the systems the calculator is built for, each
+// decided here once, with the system that needs it and why. Only sys.cpp
+// includes the system's own headers.
+#ifndef POSTFIX_NORTATION_CALC_CALCCONF_H_
+#define POSTFIX_NORTATION_CALC_CALCCONF_H_
+
+#include <cfloat>
+#include <version>
+
+// Floating-point std::to_chars and std::from_chars: libstdc++ has them,
+// libc++ 14 (macOS, FreeBSD, emscripten) does not. Without them numbers are
+// written with snprintf and read with strtod, which give the same bytes in the
+// C locale that the program never leaves. CALC_STDIO takes that path, and the
+// standard C streams below, on any library, so that both are built and tested
+// everywhere.
+#if defined(__cpp_lib_to_chars) && !defined(CALC_STDIO)
+#define CALC_FP_CHARCONV 1
+#else
+#define CALC_FP_CHARCONV 0
+#endif
+
+// Answers must be IEEE double arithmetic on every system. 32-bit x86
+// compilers use the x87 by default, which rounds twice and so gives other
+// answers for a few lines in ten thousand; CMake selects SSE2 there.
+#if FLT_EVAL_METHOD != 0
+#error \
+    "needs double arithmetic without excess precision (x86: -msse2 -mfpmath=sse)"
+#endif
+
+// The streams through the system's own calls: POSIX read(2) and write(2), or
+// Windows' _read and WriteFile. A read returns what is there, waiting only
+// when nothing is, so a line typed or piped is taken as soon as it arrives;
+// a write reports its own error, and a short one is continued. Standard C
+// has neither: there input is taken with getc, never past what the line
+// reader asked for, and output goes out with fwrite.
+#if defined(_WIN32)
+#define CALC_WINDOWS 1
+#else
+#define CALC_WINDOWS 0
+#endif
+#if defined(__unix__) || defined(__APPLE__)
+#define CALC_POSIX 1
+#else
+#define CALC_POSIX 0
+#endif
+#if (CALC_WINDOWS || CALC_POSIX) && !defined(CALC_STDIO)
+#define CALC_SYSCALLS 1
+#else
+#define CALC_SYSCALLS 0
+#endif
+
+#endif  // POSTFIX_NORTATION_CALC_CALCCONF_H_

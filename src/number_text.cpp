@@ -1,0 +1,245 @@
+// The number text of the calculator: doubles written as printf's "%g" and
+// "%.8g" write them, and number tokens read as atof reads them.
+//
+// Why the fast paths are exact. Writing: a double x is scaled by a power of
+// ten 10^k that a double holds exactly (|k| <= 22), so that x*10^k, whose
+// integer part holds the P significant digits, lies below 10^9; one
+// correctly rounded product (or quotient) s of it is then off the exact t
+// by at most half a unit in the last place, which is far below 1/2. So
+// rounding s to an integer gives the digits of t, except where s is exactly
+// n + 1/2, where the sign of t - s decides, and one fma gives it exactly.
+// Reading: a token of at most 19 digits is an integer m below 2^64 with f
+// digits after the point; when m <= 2^53 and f <= 22, m and 10^f are exact
+// doubles and one correctly rounded division m / 10^f is the nearest double.
+// Everything outside these ranges goes to the C library: zeros, subnormals,
+// infinities, NaNs, magnitudes beyond about 10^+-22, tokens of more digits.
+// make exactness compares both paths with the C library over 10^8 doubles
+// and 10^7 tokens.
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "calc.h"
+
+namespace calc {
+
+namespace {
+
+// The powers of ten that a double holds exactly.
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                             1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                             1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+constexpr int kPow10Max = 22;
+
+// 10^(i-22) for i from 0 to 53, as the nearest doubles: exact from 10^0 to
+// 10^22, rounded outside.
+constexpr auto kTens = [] {
+  std::array<double, 54> t{};
+  for (int i = 0; i < 54; ++i)
+    t[i] = i < 22    ? 1 / kPow10[22 - i]
+           : i <= 44 ? kPow10[i - 22]
+                     : kPow10[22] * kPow10[i - 44];
+  return t;
+}();
+
+// "00" to "99", for writing two digits at a time.
+constexpr auto kPairs = [] {
+  std::array<char, 200> t{};
+  for (int i = 0; i < 100; ++i) {
+    t[2 * i] = static_cast<char>('0' + i / 10);
+    t[2 * i + 1] = static_cast<char>('0' + i % 10);
+  }
+  return t;
+}();
+
+// The digits of a positive normal double x rounded to P (1 to 9)
+// significant digits, as printf rounds them: sets *digits to them (from
+// 10^(P-1) to below 10^P) and *exp10 to the decimal exponent of the
+// first. Returns false when x lies outside the range of the table, or so
+// near a power of ten that only the C library can tell its exponent (the
+// argument at the head of this file; e is right when 10^(P-1) <= s <= 10^P:
+// t may lie just outside, but within half a unit of s, so that its digits
+// round to 10^(P-1) at the exponent e as they would at the next).
+template <int P>
+bool fast_digits(double x, uint32_t *digits, int *exp10) {
+  static_assert(P >= 1 && P <= 9, "the digits fit in 32 bits, s below 10^9");
+  uint64_t bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  int b = static_cast<int>(bits >> 52 & 0x7ff) - 1022;  // x = m 2^b, m < 1
+  // x >= 2^(b-1): its decimal exponent is e or e + 1, which one comparison
+  // with 10^(e+1) settles.
+  int e = floor_log10_pow2(b - 1);
+  if (e < -22 || e > 30) return false;  // beyond the table at every P
+  e += x >= kTens[e + 23] ? 1 : 0;
+  int k = P - 1 - e;
+  if (k < -kPow10Max || k > kPow10Max) return false;
+  double s = k >= 0 ? x * kPow10[k] : x / kPow10[-k];
+  constexpr double hi = kPow10[P];
+  if (s < kPow10[P - 1] || s > hi) return false;  // e was one off
+  auto n = static_cast<uint32_t>(s);
+  double frac = s - n;  // exact: n <= s < 2n
+  if (frac != 0.5) {
+    n += frac > 0.5 ? 1 : 0;
+  } else {  // the exact residual of the product or quotient: t - s
+    double r =
+        k >= 0 ? std::fma(x, kPow10[k], -s) : std::fma(-s, kPow10[-k], x);
+    if (r > 0 || (r == 0 && (n & 1) != 0)) ++n;  // a tie goes to even
+  }
+  if (n == static_cast<uint32_t>(hi)) {  // 9.99..95 became 10.0
+    n /= 10;
+    ++e;
+  }
+  *digits = n;
+  *exp10 = e;
+  return true;
+}
+
+// Writes P digits with the exponent e as "%.<P>g" does: fixed notation for
+// -4 <= e < P, else exponent notation; trailing zeros and a trailing point
+// dropped. |e| < 100 in the table's range. The digits are moved as blocks
+// of 16 and 8 bytes, whatever their number; p has room for TEXT_MAX.
+template <int P>
+char *put_digits(char *p, uint32_t digits, int e) {
+  constexpr int kD = 32;  // d: the P digits, then zeros
+  // d.ddd: the 15 after the first; 0.000ddd: 16 behind at most "0.0000";
+  // ddd.ddd: 16, then the fraction (at most P - 1 <= 8 digits) moved up one.
+  static_assert(P <= 9 && P - 1 <= 15 && P <= 16 && P - 1 <= 8,
+                "each block holds every digit it moves");
+  static_assert(2 + 15 + 4 <= TEXT_MAX && 1 + 4 + 16 <= TEXT_MAX &&
+                    P + 1 + 8 <= TEXT_MAX && P + 8 <= kD,
+                "each block stays inside d and inside p's TEXT_MAX bytes");
+  char d[kD] = {};
+  int i = P;
+  for (; i >= 2; i -= 2, digits /= 100)
+    std::memcpy(d + i - 2, &kPairs[2 * (digits % 100)], 2);
+  if (i == 1) d[0] = static_cast<char>('0' + digits);
+  int nd = P;
+  while (nd > 1 && d[nd - 1] == '0') --nd;
+  if (e < -4 || e >= P) {  // d.ddde+XX
+    p[0] = d[0];
+    p[1] = '.';
+    std::memcpy(p + 2, d + 1, 15);
+    p += nd > 1 ? nd + 1 : 1;
+    int a = e < 0 ? -e : e;
+    const char exp[4] = {'e', e < 0 ? '-' : '+', kPairs[2 * a],
+                         kPairs[2 * a + 1]};
+    std::memcpy(p, exp, 4);
+    return p + 4;
+  }
+  if (e < 0) {  // 0.000ddd
+    std::memcpy(p, "0.000000", 8);
+    std::memcpy(p + 1 - e, d, 16);
+    return p + 1 - e + nd;
+  }
+  std::memcpy(p, d, 16);  // the integer part, then the fraction moved up
+  if (nd <= e + 1) return p + e + 1;
+  p[e + 1] = '.';
+  std::memcpy(p + e + 2, d + e + 1, 8);
+  return p + nd + 1;
+}
+
+// Writes n, from 1 to below 10^P, as "%.<P>g" does: a whole number of at
+// most P digits is its digits, with neither point nor exponent.
+template <int P>
+char *put_whole(char *p, uint32_t n) {
+  int len = 1;
+  while (len < P && n >= kPow10[len]) ++len;
+  char *q = p + len;
+  for (; n >= 100; n /= 100) {
+    q -= 2;
+    std::memcpy(q, &kPairs[2 * (n % 100)], 2);
+  }
+  if (n >= 10)
+    std::memcpy(q - 2, &kPairs[2 * n], 2);
+  else
+    q[-1] = static_cast<char>('0' + n);
+  return p + len;
+}
+
+// "%.<P>g" of f, for the precisions the program prints. Whole numbers
+// below 10^P go through put_whole, other normal numbers whose exponent the
+// table covers through fast_digits, the rest through the C library.
+template <int P>
+char *put_fast(char *p, double f) {
+  double x = std::fabs(f);
+  if (x >= 1 && x < kPow10[P] && x == static_cast<uint32_t>(x)) {
+    if (f < 0) *p++ = '-';
+    return put_whole<P>(p, static_cast<uint32_t>(x));
+  }
+  uint32_t digits;
+  int e;
+  if (!(x >= DBL_MIN && x <= DBL_MAX && fast_digits<P>(x, &digits, &e)))
+    return put_g_slow(p, f, P);
+  if (f < 0) *p++ = '-';
+  return put_digits<P>(p, digits, e);
+}
+
+}  // namespace
+
+// 78913 / 2^18 is log10 2 to within 8e-7, too little to cross an integer for
+// |n| <= 1650 (Format.FloorLog10Pow2 counts it out for every n a double
+// needs); C++20's >> of a negative number is floor division.
+int floor_log10_pow2(int n) { return (n * 78913) >> 18; }
+
+// Writes what printf's "%.*g" writes in the C locale: through to_chars with
+// a precision, or snprintf where the library lacks it. The sign of a NaN is
+// the CPU's own (x86-64 sets it, ARM and s390x do not), so every NaN is
+// spelled as x86-64 prints it, and a transcript is the same on every machine.
+char *put_g_slow(char *p, double f, int prec) {
+  if (std::isnan(f)) {
+    std::memcpy(p, "-nan", 4);
+    return p + 4;
+  }
+#if CALC_FP_CHARCONV
+  return std::to_chars(p, p + TEXT_MAX, f, std::chars_format::general, prec)
+      .ptr;
+#else
+  char text[TEXT_MAX + 1];
+  int n = std::snprintf(text, sizeof text, "%.*g", prec, f);
+  std::memcpy(p, text, static_cast<size_t>(n));
+  return p + n;
+#endif
+}
+
+char *put_g(char *p, double f, int prec) {
+  switch (prec) {
+    case 6:
+      return put_fast<6>(p, f);
+    case 8:
+      return put_fast<8>(p, f);
+    default:
+      return put_g_slow(p, f, prec);
+  }
+}
+
+double to_double_slow(const char *op) {
+#if CALC_FP_CHARCONV
+  double f = 0.0;
+  std::from_chars(op, op + std::strlen(op), f);
+  return f;
+#else
+  return std::strtod(op, nullptr);
+#endif
+}
+
+double to_double(const char *op) {
+  uint64_t m = 0;
+  const char *p = op;
+  for (; is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  int whole = static_cast<int>(p - op);
+  int f = 0;  // digits after the point
+  if (*p == '.') {
+    for (++p; is_digit(p[f]); ++f)
+      m = m * 10 + static_cast<uint64_t>(p[f] - '0');
+  }
+  if (whole + f > 19) return to_double_slow(op);  // m might pass 2^64
+  if (f == 0) return static_cast<double>(m);
+  if (m > uint64_t{1} << 53 || f > kPow10Max) return to_double_slow(op);
+  return static_cast<double>(m) / kPow10[f];
+}
+
+}  // namespace calc

@@ -1,0 +1,117 @@
+// The calculator's buffered streams: its output, kept in a buffer of its own
+// and written out in large blocks; its input, read in blocks that the line
+// reader takes bytes from; and the rule of when the output must go out.
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "calc.h"
+
+namespace calc {
+
+namespace {
+
+FILE *out = stdout;
+char obuf[OUT_SIZE];  // output not yet written to out
+int olen = 0;
+int werr = 0;  // the first write error: nothing is written after it
+
+FILE *in = stdin;
+char ibuf[IN_SIZE];  // bytes read from in, unread from pos to len
+int pos = 0;
+int len = 0;
+bool ended = false;  // in has ended: it is not read again
+int rerr = 0;        // the read error that ended it
+
+// Reads what in has into the empty buffer: a block, where a read returns
+// what is there; with getc, no more than the want bytes that the line reader
+// asked for, which it may not get until more is typed. False when nothing
+// came: the end of input, or a read error (kept in rerr).
+bool fill(int want) {
+  before_read();
+  pos = len = 0;
+  int n = CALC_SYSCALLS ? IN_SIZE : (want < IN_SIZE ? want : IN_SIZE);
+  long got = sys::read_some(in, ibuf, n, &rerr);
+  if (got > 0) len = static_cast<int>(got);
+  return len > 0;
+}
+
+}  // namespace
+
+// Output
+
+char *room(int n) {
+  if (OUT_SIZE - olen < n) [[unlikely]]
+    flush();
+  return obuf + olen;
+}
+
+void wrote(int n) { olen += n; }
+
+void put(const char *s, size_t n) {
+  while (n > 0) {
+    size_t part = n < size_t{OUT_SIZE} ? n : size_t{OUT_SIZE};
+    std::memcpy(room(static_cast<int>(part)), s, part);
+    olen += static_cast<int>(part);
+    s += part;
+    n -= part;
+  }
+}
+
+// Once a write has failed, what is buffered is dropped, so that what reached
+// out is always the start of the output, without a hole.
+int flush() {
+  if (olen > 0 && werr == 0)
+    werr = sys::write_all(out, obuf, static_cast<size_t>(olen));
+  olen = 0;
+  return werr;
+}
+
+int write_error() { return werr; }
+
+FILE *write_to(FILE *f) {
+  flush();
+  FILE *was = out;
+  out = f;
+  werr = 0;
+  return was;
+}
+
+// The flush rule
+
+void before_read() { flush(); }
+
+void at_prompt() {
+  static const bool terminal = sys::is_terminal(stdout);
+  if (terminal && out == stdout) flush();
+}
+
+// Input
+
+const char *input(int want, int *n) {
+  if (pos == len && !ended) ended = !fill(want);
+  *n = len - pos;
+  return ibuf + pos;
+}
+
+void take(int n) { pos += n; }
+
+bool pending() { return pos < len || (!ended && fill(IN_SIZE)); }
+
+int read_error() { return rerr; }
+
+void give_back() {
+  sys::unread(in, len - pos);
+  pos = len;
+}
+
+FILE *read_from(FILE *f) {
+  FILE *was = in;
+  in = f;
+  pos = len = 0;
+  ended = false;
+  rerr = 0;
+  return was;
+}
+
+}  // namespace calc
