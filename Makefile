@@ -22,15 +22,22 @@ export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
 all:
+	@for tool in g++ cmake; do command -v $$tool >/dev/null || { \
+	  echo "needs g++ and CMake 3.25 (Debian: apt-get install g++ cmake make)" >&2; \
+	  exit 1; }; done
 	cmake --preset release >/dev/null
 	cmake --build --preset release
 
-# Builds the program and starts it on this terminal.
-run: all
-	./build/release/postfix_nortation_calc
+# Builds the program and starts it on this terminal. What the build says
+# goes to stderr: stdout is the calculator's alone.
+run:
+	@$(MAKE) all >&2
+	@./build/release/postfix_nortation_calc
 
-# Builds everything with warnings as errors and runs every test.
+# Installs what the tests need and is missing (cmake/setup.sh), then builds
+# everything with warnings as errors and runs every test.
 test:
+	@sh cmake/setup.sh toolchain test
 	cmake --workflow --preset ci
 check: test
 
@@ -152,16 +159,17 @@ dist:
 	@echo build/postfix-nortation-calc-$(VERSION).tar.gz
 
 # Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set;
-# either may hold blanks. build/release/installed lists what was put in place.
+# either may hold blanks. .installed lists what was put in place; it is kept
+# outside build/, so that make uninstall works after make clean.
 PREFIX ?= /usr/local
 prefix ?= $(PREFIX)
 install: all
-	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
+	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)" .installed
 
 # Removes what the last install put in place, where it put it, and the
 # directories it made once they are empty.
 uninstall:
-	sh cmake/install.sh uninstall build/release
+	sh cmake/install.sh uninstall .installed
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
           web/*.cpp web/*.js wasm/*.js web/tests/*.mjs

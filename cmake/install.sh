@@ -1,16 +1,21 @@
 #!/bin/sh
 # Installs a build and takes it away again, leaving nothing behind and
 # touching nothing else.
-#   install.sh install BUILD PREFIX    (below $DESTDIR, if set)
-#   install.sh uninstall BUILD
-# The install writes BUILD/installed: one line per file it put in place and
+#   install.sh install BUILD PREFIX MANIFEST    (below $DESTDIR, if set)
+#   install.sh uninstall MANIFEST
+# The install writes MANIFEST, outside the build, which may be cleaned away
+# before an uninstall: one line per file it put in place and
 # per directory it had to make, each as a whole path with DESTDIR in front,
 # so that uninstall needs neither DESTDIR nor PREFIX again. Uninstall removes
 # those files, then those directories once they are empty.
 set -eu
 what=$1
-build=$2
-manifest=$build/installed
+if [ "$what" = install ]; then
+  build=$2
+  manifest=$4
+else
+  manifest=$2
+fi
 
 case $what in
 install)

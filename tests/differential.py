@@ -12,8 +12,8 @@ the same inputs and compares stdout and the status byte for byte:
   - lines that overflow to inf and make NaNs from it;
   - random byte streams: CR, LF, 0x1A, NUL, tabs, bytes from 0x80 up, long
     lines, and 0xFF, which ends the run.
-Prints identical lines / all lines for each input. Exits 77 (skipped) when
-REFERENCE has not been built.
+Prints identical lines / all lines for each input. Fails when REFERENCE has
+not been built (the reference test builds it first).
 """
 import os
 import random
@@ -78,8 +78,8 @@ def run(cmd, data):
 
 def main(ref, exe, launcher):
     if not os.path.exists(ref):
-        print(f"skipped: no reference build at {ref}")
-        return 77
+        print(f"FAIL: no reference build at {ref}")
+        return 1
     rng = random.Random(8)
     inputs = [("generated lines", generated()),
               ("A B / C - lines", double_rounding(rng)),

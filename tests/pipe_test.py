@@ -23,6 +23,9 @@ TALK = [
     (b"1 0 /\n", b"push  sp:0  val:1\npush  sp:1  val:0\npop   sp:1  val:0\n"
      b"error: zero divisor\npop   sp:0  val:1\nanswer : 1\n"),
     (b"5 x 6\n", b"push  sp:0  val:5\nerror: unknown command x\n"),
+    # 99 bytes fill the line: it is evaluated before its newline is sent.
+    (b"7" + b" " * 98, b"push  sp:1  val:7\nerror: unknown command \n"),
+    (b"\n", b"pop   sp:1  val:7\nanswer : 7\n"),
 ]
 
 
