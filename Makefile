@@ -1,6 +1,6 @@
 # Thin wrapper over the CMake presets (see CMakePresets.json).
 MAKEFLAGS += --no-print-directory
-.PHONY: all run test check workflow clang asan memcheck fuzz bench package \
+.PHONY: all run test check workflow fresh-test clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
         exactness \
         web web-serve web-test web-bench format format-check clean
@@ -157,6 +157,11 @@ dist:
 	git archive --format=tar --prefix=postfix-nortation-calc-$(VERSION)/ HEAD | \
 	  gzip -9n >build/postfix-nortation-calc-$(VERSION).tar.gz
 	@echo build/postfix-nortation-calc-$(VERSION).tar.gz
+
+# The README's two commands, make run and make test, on a fresh Debian 12
+# root with only the toolchain and git (as root; needs mmdebstrap).
+fresh-test:
+	sh cmake/fresh_test.sh
 
 # Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set;
 # either may hold blanks. .installed lists what was put in place; it is kept
