@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Compares the batch speed of the working tree with a git revision.
+"""Compares the batch speed of the working tree with the plain build of the
+same calculator (bench/plain_calc.cpp: getc, printf, atof), or with a git
+revision.
 
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
 
@@ -8,7 +10,6 @@ input in turn (several pairs), writing to a regular file and to /dev/null,
 checks that their outputs are identical, and prints for each the median
 ratio of CPU time (user + sys) and the MB/s of output, then the ratio of
 instructions counted by callgrind on a smaller input.
-REV defaults to the last commit of the plain getc/printf/atof program.
 """
 import argparse
 import os
@@ -19,14 +20,13 @@ import sys
 import tempfile
 import time
 
-PLAIN = "2a738a72b3b808e4bfed53a58ebb8141f567587e"
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def build(src, exe):
-    sources = sorted(os.path.join(src, "src", f)
-                     for f in os.listdir(os.path.join(src, "src"))
-                     if f.endswith(".cpp"))
+def build(src, exe, sources=None):
+    sources = sources or sorted(os.path.join(src, "src", f)
+                                for f in os.listdir(os.path.join(src, "src"))
+                                if f.endswith(".cpp"))
     cxx = os.environ.get("CXX", "g++")
     subprocess.run([cxx, "-std=c++20", "-O2", "-o", exe] + sources, check=True)
 
@@ -64,7 +64,7 @@ def same(a, b):
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument("rev", nargs="?", default=PLAIN)
+    ap.add_argument("rev", nargs="?")
     ap.add_argument("--lines", type=int, default=400000)
     ap.add_argument("--small", type=int, default=40000)
     ap.add_argument("--pairs", type=int, default=7)
@@ -72,14 +72,18 @@ def main():
     args = ap.parse_args()
 
     with tempfile.TemporaryDirectory() as tmp:
-        base_src = os.path.join(tmp, "base")
-        subprocess.run(["git", "-C", ROOT, "worktree", "add", "-q", "--detach",
-                        base_src, args.rev], check=True)
-        try:
-            build(base_src, os.path.join(tmp, "base.exe"))
-        finally:
-            subprocess.run(["git", "-C", ROOT, "worktree", "remove", "--force",
-                            base_src], check=True)
+        if args.rev is None:
+            build(ROOT, os.path.join(tmp, "base.exe"),
+                  [os.path.join(ROOT, "bench", "plain_calc.cpp")])
+        else:
+            base_src = os.path.join(tmp, "base")
+            subprocess.run(["git", "-C", ROOT, "worktree", "add", "-q",
+                            "--detach", base_src, args.rev], check=True)
+            try:
+                build(base_src, os.path.join(tmp, "base.exe"))
+            finally:
+                subprocess.run(["git", "-C", ROOT, "worktree", "remove",
+                                "--force", base_src], check=True)
         build(ROOT, os.path.join(tmp, "new.exe"))
 
         gen = os.path.join(ROOT, "bench", "gen_input.py")
