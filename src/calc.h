@@ -66,14 +66,24 @@ double to_double(const char *op);
 double to_double_slow(const char *op);
 
 // stream.cpp: the output
-// Room for n (at most OUT_SIZE) more bytes at the end of the output, and
-// then how many of them were written there.
-char *room(int n);
-void wrote(int n);
-// Appends n bytes to the output.
-void put(const char *s, size_t n);
 // Writes the buffered output out. Returns write_error().
 int flush();
+// The output not yet written out. The trace lines are made in it, so its
+// two steps are inline: room for n (at most OUT_SIZE) more bytes at its
+// end, and then how many of them were written there.
+struct Output {
+  char buf[OUT_SIZE];
+  int len;
+};
+extern Output output;
+inline char *room(int n) {
+  if (OUT_SIZE - output.len < n) [[unlikely]]
+    flush();
+  return output.buf + output.len;
+}
+inline void wrote(int n) { output.len += n; }
+// Appends n bytes to the output.
+void put(const char *s, size_t n);
 // 0, or the errno of the first write that failed; nothing is written after
 // it, so that what was written is the start of the output.
 int write_error();

@@ -9,11 +9,11 @@
 
 namespace calc {
 
+Output output = {};
+
 namespace {
 
 FILE *out = stdout;
-char obuf[OUT_SIZE];  // output not yet written to out
-int olen = 0;
 int werr = 0;  // the first write error: nothing is written after it
 
 FILE *in = stdin;
@@ -40,19 +40,11 @@ bool fill(int want) {
 
 // Output
 
-char *room(int n) {
-  if (OUT_SIZE - olen < n) [[unlikely]]
-    flush();
-  return obuf + olen;
-}
-
-void wrote(int n) { olen += n; }
-
 void put(const char *s, size_t n) {
   while (n > 0) {
     size_t part = n < size_t{OUT_SIZE} ? n : size_t{OUT_SIZE};
     std::memcpy(room(static_cast<int>(part)), s, part);
-    olen += static_cast<int>(part);
+    wrote(static_cast<int>(part));
     s += part;
     n -= part;
   }
@@ -61,9 +53,9 @@ void put(const char *s, size_t n) {
 // Once a write has failed, what is buffered is dropped, so that what reached
 // out is always the start of the output, without a hole.
 int flush() {
-  if (olen > 0 && werr == 0)
-    werr = sys::write_all(out, obuf, static_cast<size_t>(olen));
-  olen = 0;
+  if (output.len > 0 && werr == 0)
+    werr = sys::write_all(out, output.buf, static_cast<size_t>(output.len));
+  output.len = 0;
   return werr;
 }
 
