@@ -26,7 +26,10 @@ int main() {
     for (char *pos = line;;) {
       char *next = calc::getop(pos, op);
       auto len = static_cast<int>(std::strlen(op));
-      int start = static_cast<int>(next - line) - (len > 0 ? len : 1);
+      // The token starts at the first byte that is not a separator.
+      const char *first = pos;
+      while (*first == ' ' || *first == '\t') ++first;
+      int start = static_cast<int>(first - line);
       std::printf("%s%d %d", sep, start, start + len);
       sep = ",";
       go_on = op[0] != '\xff';  // the end of input ends the run
