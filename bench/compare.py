@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Compares the batch speed of the working tree with the plain build of the
-same calculator (bench/plain_calc.cpp: getc, printf, atof), or with a git
-revision.
+same tree (bench/plain.cpp: its prompt loop, evaluator and scanner over getc,
+printf and atof), or with a git revision.
 
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
 
@@ -28,7 +28,8 @@ def build(src, exe, sources=None):
                                 for f in os.listdir(os.path.join(src, "src"))
                                 if f.endswith(".cpp"))
     cxx = os.environ.get("CXX", "g++")
-    subprocess.run([cxx, "-std=c++20", "-O2", "-o", exe] + sources, check=True)
+    subprocess.run([cxx, "-std=c++20", "-O2", "-I", os.path.join(src, "src"),
+                    "-o", exe] + sources, check=True)
 
 
 def run(exe, infile, outfile):
@@ -74,7 +75,9 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         if args.rev is None:
             build(ROOT, os.path.join(tmp, "base.exe"),
-                  [os.path.join(ROOT, "bench", "plain_calc.cpp")])
+                  [os.path.join(ROOT, p) for p in (
+                      "src/postfix_nortation_calc.cpp", "src/getop.cpp",
+                      "bench/plain.cpp")])
         else:
             base_src = os.path.join(tmp, "base")
             subprocess.run(["git", "-C", ROOT, "worktree", "add", "-q",

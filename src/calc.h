@@ -65,6 +65,9 @@ double to_double(const char *op);
 // to_double through the C library alone, for the tests and the fuzz target.
 double to_double_slow(const char *op);
 
+// stream.cpp
+// Readies stdin and stdout for the program's own buffers; main calls it first.
+void open_streams();
 // stream.cpp: the output
 // Writes the buffered output out. Returns write_error().
 int flush();

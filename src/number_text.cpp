@@ -106,9 +106,8 @@ template <int P>
 char *put_digits(char *p, uint32_t digits, int e) {
   constexpr int kD = 32;  // d: the P digits, then zeros
   // d.ddd: the 15 after the first; 0.000ddd: 16 behind at most "0.0000";
-  // ddd.ddd: 16, then the fraction (at most P - 1 <= 8 digits) moved up one.
-  static_assert(P <= 9 && P - 1 <= 15 && P <= 16 && P - 1 <= 8,
-                "each block holds every digit it moves");
+  // ddd.ddd: 16, then the fraction (at most P - 1 digits) moved up one.
+  static_assert(P - 1 <= 8, "the fraction's block holds every digit of it");
   static_assert(2 + 15 + 4 <= TEXT_MAX && 1 + 4 + 16 <= TEXT_MAX &&
                     P + 1 + 8 <= TEXT_MAX && P + 8 <= kD,
                 "each block stays inside d and inside p's TEXT_MAX bytes");

@@ -122,8 +122,7 @@ int finish() {
 // Output goes through the program's own buffer, written out by the flush
 // rule: before each read that may wait and, on a terminal, at each prompt.
 int main(int argc, char **argv) {
-  calc::sys::use_binary_streams();
-  std::setvbuf(stdout, nullptr, _IONBF, 0);  // the program buffers itself
+  calc::open_streams();
   if (const char *text = answer_to(argc, argv)) {
     calc::put(text, std::strlen(text));
     return finish();

@@ -38,6 +38,13 @@ bool fill(int want) {
 
 }  // namespace
 
+// Exact bytes on stdin and stdout, which C's own buffer leaves alone: the
+// program buffers its output itself.
+void open_streams() {
+  sys::use_binary_streams();
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+}
+
 // Output
 
 void put(const char *s, size_t n) {

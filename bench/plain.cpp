@@ -1,0 +1,66 @@
+// The plain build of the calculator, which bench/compare.py measures the
+// program against: the program's own prompt loop, evaluator and scanner
+// (src/postfix_nortation_calc.cpp, src/getop.cpp), with the C library in
+// place of its stack trace, line reader, number text and streams: printf
+// for every line into C's buffered stdout, getc for every byte, atof for
+// every number.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+#include "calc.h"
+
+namespace calc {
+
+namespace {
+
+int sp = 0;
+double val[MAX_STACK];
+
+}  // namespace
+
+void push(double f) {
+  if (sp < MAX_STACK) {
+    printf("push  sp:%d  val:%g\n", sp, f);
+    val[sp++] = f;
+  } else {
+    printf("error: stack full, can't push %g\n", f);
+  }
+}
+
+double pop() {
+  if (sp > 0) {
+    --sp;
+    printf("pop   sp:%d  val:%g\n", sp, val[sp]);
+    return val[sp];
+  }
+  printf("error: stack empty\n");
+  return 0.0;
+}
+
+int getline(char *s, int lim) {
+  int i = 0;
+  while (i < lim - 1) {
+    int ch = getc(stdin);
+    s[i++] = static_cast<char>(ch);  // EOF is stored as the byte 0xFF
+    if (ch == '\n' || ch == EOF) break;
+  }
+  s[i] = '\0';
+  return i;
+}
+
+double to_double(const char *op) { return atof(op); }
+
+char *put_g(char *p, double f, int prec) {
+  return p + snprintf(p, TEXT_MAX, "%.*g", prec, f);
+}
+
+void open_streams() {}  // stdout keeps C's buffer
+void put(const char *s, size_t n) { fwrite(s, 1, n, stdout); }
+int flush() { return fflush(stdout) == 0 ? 0 : EIO; }
+int write_error() { return ferror(stdout) ? EIO : 0; }
+void at_prompt() {}
+int read_error() { return 0; }
+void give_back() {}
+
+}  // namespace calc
