@@ -109,6 +109,7 @@ const newRun = () => ({
   chosen: -1,                                // the step shown
   shown: '',  // output text not yet put in the transcript
   running: false,
+  waiting: [],  // input given during a run, given to it after: {bytes, close}
   ended: false,
   stopping: false,
 });
@@ -276,7 +277,13 @@ function startLine(n) {
 }
 
 // Gives bytes to the program, each line of them echoed as it is read.
+// Input given while a run goes on waits for its end, so that a Stop, which
+// ends what was given before it, leaves what came after.
 function feed(bytes, close) {
+  if (state.running) {
+    state.waiting.push({bytes, close});
+    return;
+  }
   for (let start = 0; start < bytes.length;) {
     const nl = bytes.indexOf(10, start);
     const end = nl < 0 ? bytes.length : nl + 1;
@@ -314,7 +321,7 @@ async function run() {
   let since = performance.now();
   while (state.engine === engine && !state.ended) {
     if (state.stopping) {
-      state.queue = [];
+      dropUnread();
       state.closing = false;
       state.stopping = false;
     }
@@ -338,6 +345,23 @@ async function run() {
   keepInputAtEnd();
   choose(stepCount() - 1);
   scrollToEnd();
+  for (const {bytes, close} of state.waiting.splice(0)) feed(bytes, close);
+}
+
+// What a Stop ends: the bytes given and not read are gone, from the lines
+// that echo them and from the session's link, as if never given.
+function dropUnread() {
+  const kept = state.readBytes;
+  state.queue = [];
+  const lines = state.lines;
+  while (lines.length > 0 && lines[lines.length - 1].start >= kept) lines.pop();
+  const last = lines[lines.length - 1];
+  if (last) last.bytes = last.bytes.subarray(0, kept - last.start);
+  const fed = [];
+  for (let at = 0, i = 0; at < kept; at += state.fed[i++].length)
+    fed.push(state.fed[i].subarray(0, kept - at));
+  state.fed = fed;
+  state.fedBytes = kept;
 }
 
 // The typed line stands behind the last prompt, in the last block.
@@ -362,7 +386,7 @@ function scrollToEnd() {  // once a frame, never in the middle of a run
 
 // Evaluates a typed line, as Enter on a terminal.
 function enter(text) {
-  if (!state.engine || state.ended || state.running) return;
+  if (!state.engine || state.ended) return;
   if (text !== '' && state.history[state.history.length - 1] !== text)
     state.history.push(text);
   state.historyAt = state.history.length;
@@ -383,7 +407,7 @@ function endInput() {
 // line, as on a terminal.
 function paste(text) {
   const nl = text.lastIndexOf('\n');
-  if (nl < 0 || state.running || !state.engine || state.ended) {
+  if (nl < 0 || !state.engine || state.ended) {
     $('line').value = text;
     return;
   }
@@ -526,7 +550,7 @@ function render() {
   setText('play', state.playing ? 'Pause' : 'Play');
   $('play').setAttribute('aria-pressed', String(!!state.playing));
   const closed = state.ended || !state.engine;
-  $('line').disabled = closed || state.running;
+  $('line').disabled = closed;  // typed lines wait for a run to end
   $('line').hidden = state.ended;
   $('eof').disabled = closed;
   $('open').disabled = closed || state.running;
@@ -803,10 +827,10 @@ function recall(dir) {
 
 const transcript = $('transcript');
 transcript.addEventListener('click', (event) => {
+  if (event.target === input) return;  // into the typing line: a line to type
   const block = event.target.closest('[data-line]');
   if (block) chooseLine(Number(block.dataset.line) - 1);
-  if (!input.disabled && event.target !== input &&
-      !window.getSelection().toString())
+  if (!input.disabled && !window.getSelection().toString())
     input.focus({preventScroll: true});
 });
 transcript.addEventListener('keydown', (event) => {

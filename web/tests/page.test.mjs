@@ -32,7 +32,8 @@ const PROMPT = 'input > ';
 
 // What the native program writes for these bytes.
 function native(bytes) {
-  const res = spawnSync(exe, [], {input: Buffer.from(bytes, 'latin1')});
+  const res = spawnSync(
+      exe, [], {input: Buffer.from(bytes, 'latin1'), maxBuffer: 1 << 30});
   assert.equal(res.status, 0, `native program: ${res.stderr}`);
   return res.stdout.toString('latin1');
 }
@@ -109,6 +110,8 @@ async function open(url = pathToFileURL(path.join(webDir, 'index.html')).href) {
   page.on('pageerror', (e) => errors.push(e));
   await page.goto(url);
   await idle();
+  const line = page.locator('#line');
+  if (await line.isVisible() && await line.isEnabled()) await line.click();
   page.errors = errors;
   return page;
 }
@@ -129,21 +132,24 @@ async function stackView() {
 
 const slots = (stack) => stack.map((v, i) => [String(i), v]);
 
+// Types a line and Enter as a person does: the keys go where the focus is,
+// which open() put in the typing line with one click, and nothing moves it.
 async function type(line) {
-  await page.locator('#line').fill(line);
-  await page.locator('#line').press('Enter');
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
   await idle();
 }
 
-// Pastes text into the input line, as the clipboard would.
-async function paste(text) {
+// Pastes text into the input line, as the clipboard would, and waits until
+// it has run unless told not to.
+async function paste(text, {wait = true} = {}) {
   await page.locator('#line').evaluate((el, text) => {
     const data = new DataTransfer();
     data.setData('text/plain', text);
     el.dispatchEvent(new ClipboardEvent(
         'paste', {clipboardData: data, bubbles: true, cancelable: true}));
   }, text);
-  await idle();
+  if (wait) await idle();
 }
 
 // What a save button downloads, as a latin1 string.
@@ -280,6 +286,48 @@ describe('Page/Input', () => {
     await page.close();
   });
 
+  test('lines typed one straight after another all run', async () => {
+    await open();
+    for (const line of ['3 4 +', '5 6 *']) {
+      await page.keyboard.type(line);
+      await page.keyboard.press('Enter');
+    }
+    await idle();
+    assert.equal(
+        await transcriptText(),
+        terminalTranscript(['3 4 +', '5 6 *']).afterLine[1]);
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'line');
+    await page.close();
+  });
+
+  test(
+      'a line typed during a long run runs after a Stop, and the link is what ran',
+      async () => {
+        await open();
+        await paste('12 7 * 3 -\n'.repeat(100000), {wait: false});
+        await page.waitForSelector('body[data-state=running]');
+        await page.keyboard.type('100 200 +');
+        await page.keyboard.press('Enter');
+        await page.locator('#stop').click();
+        await idle();
+        const blocks = page.locator('#transcript [data-line]');
+        const count = await blocks.count();
+        assert.ok(count < 100001, `the Stop stopped nothing: ${count} lines`);
+        const last = await blocks.nth(count - 1).textContent();
+        assert.ok(
+            last.startsWith('100 200 +\n') && last.includes('answer : 300\n'),
+            `the last line: ${JSON.stringify(last)}`);
+        await page.locator('#copy-link').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        const bytes = Buffer.from(/#in=([^&]*)/.exec(href)[1], 'base64url')
+                          .toString('latin1');
+        assert.ok(bytes.endsWith('12 7 * 3 -\n100 200 +\n'));
+        assert.equal(
+            native(bytes),
+            await saved('#save') + '*********  Quit  **********\n');
+        await page.close();
+      });
+
   test('Save with echoes gives the transcript a terminal shows', async () => {
     await open();
     for (const line of ['1 2', '3 +', '5 x 6']) await type(line);
@@ -413,7 +461,8 @@ describe('Page/Stepping', () => {
     });
     await page.locator('#hist-prev').click();  // redraws the controls only
     await page.locator('#hist-next').click();
-    await page.locator('#line').fill('7');
+    await page.locator('#line').click();
+    await page.keyboard.type('7');
     assert.equal(await page.evaluate(() => window.captionChanges), 0);
     await page.locator('#prev').click();
     assert.equal(await page.evaluate(() => window.captionChanges), 1);
@@ -525,7 +574,7 @@ describe('Page/Controls', () => {
     await type('1 2 +');
     await type('3 4 *');
     const line = page.locator('#line');
-    await line.fill('draft');
+    await page.keyboard.type('draft');
     const seen = [];
     for (const key
              of ['ArrowUp', 'ArrowUp', 'ArrowUp', 'ArrowDown', 'ArrowDown']) {
