@@ -26,6 +26,11 @@ char line[calc::MAX_LINE];
 char op[calc::MAX_LINE];
 char text[40];  // a value as the trace shows it
 
+// The bridge's one flush rule: the page reads stdout as it is written, so
+// what the program wrote goes out before each event the page is told of and
+// at the end of each step, and each event belongs to the output after it.
+void hand_over() { calc::flush(); }
+
 }  // namespace
 
 // The page's side: what the program wrote so far has reached it (each call
@@ -39,7 +44,7 @@ EM_JS(void, page_stack, (), { Module['onStack'](); });
 namespace calc {
 
 char *web_getop(char *str, char *op) {
-  flush();
+  hand_over();
   char *next = getop(str, op);
   auto len = static_cast<int>(std::strlen(op));
   // The token is the len bytes in front of next; the empty one, at the
@@ -51,13 +56,13 @@ char *web_getop(char *str, char *op) {
 
 void web_push(double f) {
   push(f);
-  flush();
+  hand_over();
   page_stack();
 }
 
 double web_pop() {
   double f = pop();
-  flush();
+  hand_over();
   page_stack();
   return f;
 }
@@ -81,7 +86,7 @@ extern "C" const char *calc_value(int slot) {
 extern "C" void calc_start() {
   calc::put(calc::BANNER, sizeof calc::BANNER - 1);
   calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
-  calc::flush();
+  hand_over();
 }
 
 // Reads and evaluates lines while bytes wait, at most `lines` of them (the
@@ -91,7 +96,7 @@ extern "C" void calc_start() {
 extern "C" int calc_run(int lines) {
   for (int n = 0; n < lines && !ended && (closed || calc::pending()); ++n) {
     int len = calc::getline(line, calc::MAX_LINE);
-    calc::flush();
+    hand_over();
     page_read(line, len);
     if (calc::do_calc(line, op) == 1) {
       calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
@@ -99,7 +104,7 @@ extern "C" int calc_run(int lines) {
       calc::put(calc::QUIT, sizeof calc::QUIT - 1);
       ended = true;
     }
-    calc::flush();
+    hand_over();
   }
   return ended ? 0 : 1;
 }
