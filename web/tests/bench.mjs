@@ -38,12 +38,12 @@ async function footprint(page) {
 }
 
 // Resolves once the page has evaluated all it was given.
-const finished = (page) => page.evaluate(() => new Promise((done) => {
-                                           const check = () => state.running ?
-                                               setTimeout(check, 5) :
-                                               done();
-                                           check();
-                                         }));
+const finished = (page) =>
+    page.evaluate(() => new Promise((done) => {
+                    const check = () =>
+                        state.session.running ? setTimeout(check, 5) : done();
+                    check();
+                  }));
 
 const typed = await fresh();
 let at = 0;

@@ -304,7 +304,7 @@ describe('Page/Input', () => {
       'a line typed during a long run runs after a Stop, and the link is what ran',
       async () => {
         await open();
-        await paste('12 7 * 3 -\n'.repeat(100000), {wait: false});
+        await paste('12 7 * 3 -\n'.repeat(180000), {wait: false});
         await page.waitForSelector('body[data-state=running]');
         await page.keyboard.type('100 200 +');
         await page.keyboard.press('Enter');
@@ -312,7 +312,7 @@ describe('Page/Input', () => {
         await idle();
         const blocks = page.locator('#transcript [data-line]');
         const count = await blocks.count();
-        assert.ok(count < 100001, `the Stop stopped nothing: ${count} lines`);
+        assert.ok(count < 180001, `the Stop stopped nothing: ${count} lines`);
         const last = await blocks.nth(count - 1).textContent();
         assert.ok(
             last.startsWith('100 200 +\n') && last.includes('answer : 300\n'),

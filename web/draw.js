@@ -1,0 +1,361 @@
+// The page's one renderer: render() draws everything from the state (the
+// session that program.js keeps, and the view that page.js keeps). The
+// transcript only grows: what the program wrote since the last render is
+// appended at its end, a block per line given. `drawn` is the renderer's
+// own record of what is on screen, so that it touches only what changed.
+
+'use strict';
+
+const $ = (id) => document.getElementById(id);
+const GROUP_LINES = 50;  // transcript blocks in one group
+const echoDecoder = new TextDecoder();
+// The typing line, which moves from block to block (and out of the page
+// while a new session's transcript is made).
+const typingLine = $('line');
+
+const drawn = {
+  session: null,
+  outAt: 0,   // output bytes in the transcript
+  echoAt: 0,  // echoes in it
+  decoder: null,
+  text: null,   // the text node output goes to
+  blocks: [],   // each line's block
+  block: null,  // the last block
+  chosenBlock: null,
+  stepper: null,  // {k, count}: the chosen line and its steps as drawn
+  node: null,     // the stack as drawn
+  held: '',
+  lineSet: 0,
+  stepSaid: 0,
+  runSaid: 0,
+  revealed: 0,
+  scrollPending: false,
+};
+
+// Sets an element's text only when it changes, so that nothing is laid out
+// anew and no live region speaks for nothing.
+function setText(el, text) {
+  if (el.textContent !== text) el.textContent = text;
+}
+
+function render() {
+  const s = state.session;
+  const v = state.view;
+  document.body.dataset.state = s.ended ? 'ended' :
+      s.running || !state.engine        ? 'running' :
+                                          'ready';
+  const added = drawTranscript(s);
+  drawControls(s, v);
+  drawStepper(s, v);
+  drawNotes(s, v);
+  drawSaid(v);
+  if (added && v.follow) scrollToEnd();
+}
+
+// --- The console ----------------------------------------------------------
+
+// Appends what the program wrote since the last render; a new block at each
+// line's echo. Returns whether anything was added.
+function drawTranscript(s) {
+  const t = $('transcript');
+  if (drawn.session !== s) {
+    Object.assign(drawn, {
+      session: s,
+      outAt: 0,
+      echoAt: 0,
+      decoder: new TextDecoder(),
+      blocks: [],
+      chosenBlock: null,
+      stepper: null,
+      node: null,
+      held: ''
+    });
+    const head = document.createElement('div');
+    drawn.text = document.createTextNode('');
+    head.append(drawn.text);
+    const group = document.createElement('div');
+    group.className = 'group';
+    group.append(head);
+    t.replaceChildren(group);
+    drawn.block = head;
+  }
+  const before = drawn.outAt;
+  while (drawn.echoAt < s.echoes.length) {
+    const echo = s.echoes[drawn.echoAt++];
+    appendOutput(s, echo.at);
+    startBlock(echo.line, s.lines[echo.line].bytes);
+  }
+  appendOutput(s, s.out.length);
+  keepLineAtEnd();
+  return drawn.outAt !== before;
+}
+
+function appendOutput(s, end) {
+  if (end <= drawn.outAt) return;
+  drawn.text.appendData(
+      drawn.decoder.decode(s.out.view(drawn.outAt, end), {stream: true}));
+  drawn.outAt = end;
+}
+
+// A new block for line n, beginning with its echo. Blocks go into groups of
+// GROUP_LINES, so that a new one is laid out beside a few others, and groups
+// out of view not at all.
+function startBlock(n, echo) {
+  const block = document.createElement('div');
+  block.className = 'entry';
+  block.dataset.line = String(n + 1);
+  drawn.text = document.createTextNode('');
+  block.append(echoDecoder.decode(echo), drawn.text);
+  let group = $('transcript').lastElementChild;
+  if (group.childElementCount >= GROUP_LINES) {
+    group = document.createElement('div');
+    group.className = 'group';
+    $('transcript').append(group);
+  }
+  group.append(block);
+  drawn.blocks[n] = block;
+  drawn.block = block;
+}
+
+// The typed line stands behind the last prompt, in the last block, and keeps
+// the focus when it moves there.
+function keepLineAtEnd() {
+  const line = typingLine;
+  if (drawn.block.lastChild === line) return;
+  const focused = document.activeElement === line;
+  drawn.block.append(line);
+  if (focused) line.focus({preventScroll: true});
+}
+
+// Once a frame at most, after the frame's changes.
+function scrollToEnd() {
+  if (drawn.scrollPending) return;
+  drawn.scrollPending = true;
+  requestAnimationFrame(() => {
+    drawn.scrollPending = false;
+    const t = $('transcript');
+    t.scrollTop = t.scrollHeight;
+  });
+}
+
+function drawControls(s, v) {
+  const closed = s.ended || !state.engine;
+  const line = typingLine;
+  line.disabled = closed;
+  line.hidden = s.ended;
+  if (v.lineSet.n !== drawn.lineSet) {
+    drawn.lineSet = v.lineSet.n;
+    line.value = v.lineSet.text;
+  }
+  $('eof').disabled = closed;
+  $('open').disabled = closed || s.running;
+  $('open-label').classList.toggle('disabled', closed || s.running);
+  setText($('file-name'), v.fileName);
+  for (const b of document.querySelectorAll('[data-example]'))
+    b.disabled = closed || s.running;
+  $('hist-prev').disabled = closed || v.historyAt === 0;
+  $('hist-next').disabled = closed || v.historyAt >= v.history.length;
+  $('save').disabled = s.out.length === 0;
+  $('save-echo').disabled = s.out.length === 0;
+  $('save-input').disabled = s.fedBytes === 0;
+  $('copy-link').disabled = !linkFits(s);
+  $('run-status').hidden = !(s.running && s.big);
+  $('progress').max = Math.max(1, s.fedBytes);
+  $('progress').value = s.readBytes;
+  $('link').hidden = !v.link;
+  if (v.link) {
+    $('link').href = v.link.href;
+    setText($('link'), v.link.copied ? 'link copied' : 'link to this session');
+  }
+}
+
+// --- The stepping pane ----------------------------------------------------
+
+function drawStepper(s, v) {
+  const k = v.chosen;
+  const step = stepAt(k);
+  const playing = v.playing !== null;
+  $('play').disabled = !step;
+  setText($('play'), playing ? 'Pause' : 'Play');
+  $('play').setAttribute('aria-pressed', String(playing));
+  drawStack(step ? step.node : s.node);
+  drawHeld(step ? held(k) : []);
+  if (!step) {
+    for (const id of ['prev', 'next', 'reset', 'scrub']) $(id).disabled = true;
+    if (drawn.stepper) {
+      $('chosen').replaceChildren();
+      $('steps').replaceChildren();
+      drawn.stepper = null;
+    }
+    setText($('caption'), '');
+    setText($('chosen-no'), '–');
+    setText($('step-pos'), 'No line yet.');
+    chooseBlock(null);
+    return;
+  }
+  const read = readAt(step.read);
+  const at = k - read.first;
+  $('prev').disabled = k === 0;
+  $('next').disabled = k === stepCount() - 1;
+  $('reset').disabled = false;
+  const scrub = $('scrub');
+  scrub.disabled = read.count < 2;
+  scrub.max = String(read.count);
+  scrub.value = String(at + 1);
+  scrub.setAttribute('aria-valuetext', `step ${at + 1} of ${read.count}`);
+  const moved = !drawn.stepper || drawn.stepper.k !== k ||
+      drawn.stepper.count !== read.count;
+  if (moved) {
+    drawChosen(read, step.token);
+    drawSteps(read, k);
+    drawn.stepper = {k, count: read.count};
+  }
+  setText($('caption'), caption(k));
+  setText($('chosen-no'), String(read.line + 1));
+  setText(
+      $('step-pos'),
+      `Step ${at + 1} of ${read.count} of this line; ${k + 1} of ${
+          stepCount()} in all.`);
+  chooseBlock(drawn.blocks[read.line] || null);
+  if (v.reveal !== drawn.revealed) {
+    drawn.revealed = v.reveal;
+    $('step-title').scrollIntoView({block: 'start'});
+  }
+  // Last, after every change, so that this frame lays the page out once.
+  if (moved) keepInView($('steps'), $('steps').querySelector('[aria-current]'));
+}
+
+function chooseBlock(block) {
+  if (block === drawn.chosenBlock) return;
+  if (drawn.chosenBlock) drawn.chosenBlock.classList.remove('chosen');
+  if (block) block.classList.add('chosen');
+  drawn.chosenBlock = block;
+}
+
+// The chosen line, whole: its tokens, each where the scanner cut it, the
+// blanks between them, and behind the last token what the program skipped.
+function drawChosen(read, current) {
+  const parts = [];
+  let at = 0;
+  read.tokens.forEach((token, i) => {
+    if (token.start > at) parts.push(gap(read.bytes.subarray(at, token.start)));
+    const span = document.createElement('span');
+    span.className = 'token';
+    span.dataset.token = String(i);
+    span.dataset.start = String(token.start);
+    span.dataset.end = String(token.end);
+    if (token.end > token.start) {
+      span.textContent = shown(read.bytes.subarray(token.start, token.end));
+      if (read.bytes[token.start] === 10) span.title = 'the line end';
+    } else {  // the buffer's end, where a cut line stops
+      span.textContent = 'cut';
+      span.classList.add('cut');
+      span.title = 'the end of the line buffer';
+    }
+    if (i === current) span.setAttribute('aria-current', 'step');
+    parts.push(span);
+    at = Math.max(at, token.end);
+  });
+  if (at < read.bytes.length) {
+    const rest = document.createElement('span');
+    rest.className = 'skipped';
+    rest.dataset.skipped = '';
+    rest.textContent = shown(read.bytes.subarray(at));
+    const label = document.createElement('span');
+    label.className = 'visually-hidden';
+    label.textContent = ' (skipped)';
+    rest.append(label);
+    parts.push(rest);
+  }
+  $('chosen').replaceChildren(...parts);
+}
+
+// Blanks between tokens: spaces as they are, a tab as a marked gap.
+function gap(bytes) {
+  const span = document.createElement('span');
+  span.className = 'gap';
+  span.textContent = shown(bytes);
+  return span;
+}
+
+function drawSteps(read, k) {
+  const items = [];
+  for (let j = read.first; j < read.first + read.count; ++j) {
+    const li = document.createElement('li');
+    li.textContent = textOf(j);
+    const kind = kindOf(j);
+    if (kind !== 'push' && kind !== 'pop' && kind !== 'answer' &&
+        kind !== 'end')
+      li.classList.add('error');
+    if (j === k) li.setAttribute('aria-current', 'step');
+    li.dataset.step = String(j);
+    items.push(li);
+  }
+  $('steps').replaceChildren(...items);
+}
+
+// Scrolls list, and nothing around it, so that item shows whole (cheaper
+// than scrollIntoView, which also weighs every scrolling ancestor).
+function keepInView(list, item) {
+  if (!item) return;
+  const view = list.getBoundingClientRect(), at = item.getBoundingClientRect();
+  const top = view.top + list.clientTop, bottom = top + list.clientHeight;
+  if (at.top < top)
+    list.scrollTop -= Math.ceil(top - at.top);
+  else if (at.bottom > bottom)
+    list.scrollTop += Math.ceil(at.bottom - bottom);
+}
+
+// The top of the stack first, so that the slot that changes is in view.
+function drawStack(node) {
+  if (node === drawn.node) return;
+  drawn.node = node;
+  const items = [];
+  for (let n = node; n && n.depth > 0; n = n.below) {
+    const li = document.createElement('li');
+    li.dataset.slot = String(n.depth - 1);
+    li.textContent = n.value;
+    items.push(li);
+  }
+  $('stack').replaceChildren(...items);
+  setText(
+      $('stack-count'),
+      node.depth === 0 ? '(empty)' :
+                         `(${node.depth} of ${state.limits.stack} slots)`);
+}
+
+// The operands in hand, the left one first.
+function drawHeld(values) {
+  const key = values.join('\n');
+  if (key === drawn.held) return;
+  drawn.held = key;
+  $('held').replaceChildren(...values.map((value) => {
+    const li = document.createElement('li');
+    li.dataset.held = value;
+    li.textContent = value;
+    return li;
+  }));
+  $('held-none').hidden = values.length > 0;
+}
+
+// --- Notes and what is said -----------------------------------------------
+
+function drawNotes(s, v) {
+  setText($('notice'), v.notice);
+  $('notice').hidden = v.notice === '';
+  setText($('link-note'), v.linkNote);
+  $('link-note').hidden = v.linkNote === '';
+}
+
+// The live regions: a step as it is shown by Play, Next or the scrubber,
+// and what an input's run came to.
+function drawSaid(v) {
+  if (v.stepSaid !== drawn.stepSaid && stepAt(v.chosen)) {
+    drawn.stepSaid = v.stepSaid;
+    $('step-said').textContent = spokenStep(v.chosen);
+  }
+  if (v.runSaid.n !== drawn.runSaid) {
+    drawn.runSaid = v.runSaid.n;
+    $('run-said').textContent = v.runSaid.text;
+  }
+}

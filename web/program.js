@@ -1,0 +1,338 @@
+// The glue to the calculator: the console program compiled to WebAssembly
+// (calc_web.js, made by em++ from the program's own sources and
+// web/bridge.cpp). This file loads it, gives it bytes on its standard input,
+// and keeps the session: what it was given, what it wrote, and what the
+// bridge said of each line it read, each token it cut and each step. It
+// computes nothing and scans nothing itself; draw.js shows the session.
+
+'use strict';
+
+const SLICE_LINES = 128;  // lines evaluated in one call of the program
+const SLICE_MS = 50;  // and calls made before the page yields to the browser
+
+// A growing array of numbers of one type. What is kept for every read,
+// token and step of a session goes into a few of these, not an object each.
+class Column {
+  constructor(Type) {
+    this.data = new Type(1024);
+    this.length = 0;
+  }
+  room(n) {
+    if (this.length + n <= this.data.length) return;
+    const bigger = new this.data.constructor(
+        Math.max(2 * this.data.length, this.length + n));
+    bigger.set(this.data.subarray(0, this.length));
+    this.data = bigger;
+  }
+  push(value) {
+    this.room(1);
+    this.data[this.length++] = value;
+  }
+  pushAll(values) {
+    this.room(values.length);
+    this.data.set(values, this.length);
+    this.length += values.length;
+  }
+  view(start = 0, end = this.length) {
+    return this.data.subarray(start, end);
+  }
+}
+
+// What one run of the program keeps, from its start to a restart.
+//   lines: each line given, {start (in the bytes given), bytes}
+//   echoes: where each line's echo goes in the output, {at, line}
+//   reads: each read of the line reader: the line it began in, its first
+//     step and number of steps, its first token, where its bytes begin in
+//     bytes; tokens: where each starts and ends in its read's bytes
+//   steps: each output line of a read: its read, its token (counted within
+//     the read), where it starts and ends in the output, its kind (an index
+//     into state.kinds), the value the bridge gave, and the stack after it
+//     as a node {depth, value, below}, shared with the steps around it
+const newSession = () => ({
+  queue: [],  // bytes given to the program and not yet read
+  fed: [],    // every byte given to it, for links and the exercise file
+  fedBytes: 0,
+  readBytes: 0,                 // bytes its reads have taken
+  closing: false,               // the input ends once the queue is read
+  out: new Column(Uint8Array),  // its standard output
+  lineStart: 0,                 // where the output line being written began
+  lines: [],
+  lineAt: 0,  // the line the next read starts in
+  echoes: [],
+  reads: {
+    line: new Column(Int32Array),
+    first: new Column(Int32Array),
+    count: new Column(Int32Array),
+    token: new Column(Int32Array),
+    at: new Column(Uint32Array),
+    bytes: new Column(Uint8Array),
+    tokenStart: new Column(Uint16Array),
+    tokenEnd: new Column(Uint16Array),
+  },
+  steps: {
+    read: new Column(Int32Array),
+    token: new Column(Int32Array),
+    start: new Column(Uint32Array),
+    end: new Column(Uint32Array),
+    kind: new Column(Uint8Array),
+    value: [],
+    node: [],
+  },
+  node: {depth: 0, value: '', below: null},  // the stack now
+  running: false,
+  stopping: false,
+  ended: false,
+  waiting: [],  // input given during a run, given to it after: {bytes, close}
+  runs: [],     // each input's run when it ended: {from, to} in lines
+});
+
+const session = () => state.session;
+const stepCount = () => session().steps.read.length;
+const kindOf = (k) => state.kinds[session().steps.kind.data[k]];
+
+// Step k as an object: {read, token, start, end, kind, value, node}.
+function stepAt(k) {
+  const s = session().steps;
+  if (!(k >= 0 && k < s.read.length)) return undefined;
+  return {
+    read: s.read.data[k],
+    token: s.token.data[k],
+    start: s.start.data[k],
+    end: s.end.data[k],
+    kind: kindOf(k),
+    value: s.value[k],
+    node: s.node[k]
+  };
+}
+
+// Read r as an object: {bytes, line, tokens: [{start, end}], first, count}.
+function readAt(r) {
+  const d = session().reads;
+  const last = r + 1 === d.line.length;
+  const tokensEnd = last ? d.tokenStart.length : d.token.data[r + 1];
+  const tokens = [];
+  for (let i = d.token.data[r]; i < tokensEnd; ++i)
+    tokens.push({start: d.tokenStart.data[i], end: d.tokenEnd.data[i]});
+  return {
+    bytes: d.bytes.view(d.at.data[r], last ? d.bytes.length : d.at.data[r + 1]),
+    line: d.line.data[r],
+    tokens,
+    first: d.first.data[r],
+    count: d.count.data[r]
+  };
+}
+
+const lineDecoder = new TextDecoder();
+// The text of step k's output line.
+const textOf = (k) => lineDecoder.decode(session().out.view(
+    session().steps.start.data[k], session().steps.end.data[k]));
+
+// --- The program's side: its streams and the bridge's events --------------
+
+// Its standard input: at most one line per read, as a terminal gives it,
+// so that a Stop leaves nothing behind in the program's buffer.
+function readBytes(max) {
+  const s = session();
+  const first = s.queue[0];
+  if (!first) return null;
+  const nl = first.indexOf(10);
+  const n = Math.min(max, nl < 0 ? first.length : nl + 1);
+  if (n === first.length)
+    s.queue.shift();
+  else
+    s.queue[0] = first.subarray(n);
+  return first.subarray(0, n);
+}
+
+function writeBytes(fd, data) {
+  if (fd === 1)
+    session().out.pushAll(data);
+  else
+    console.error(new TextDecoder().decode(data));
+}
+
+// A line was read (bytes, as the line buffer holds them): its echo goes
+// where the output stands, and its steps begin there.
+function onRead(bytes) {
+  const s = session();
+  const taken = Math.min(bytes.length, s.fedBytes - s.readBytes);
+  let at = s.lineAt;
+  while (at + 1 < s.lines.length && s.lines[at + 1].start <= s.readBytes) ++at;
+  s.lineAt = at;
+  const line = s.lines[at];
+  if (line && line.start === s.readBytes)
+    s.echoes.push({at: s.out.length, line: at});
+  s.readBytes += taken;
+  s.lineStart = s.out.length;
+  const reads = s.reads;
+  reads.line.push(at);
+  reads.first.push(stepCount());
+  reads.count.push(0);
+  reads.token.push(reads.tokenStart.length);
+  reads.at.push(reads.bytes.length);
+  reads.bytes.pushAll(bytes);
+}
+
+function onToken(start, end) {
+  session().reads.tokenStart.push(start);
+  session().reads.tokenEnd.push(end);
+}
+
+// An output line was written: the kind of step it is and its value. The
+// stack after it is read from the program.
+function onStep(kind, value) {
+  const s = session();
+  const end = s.out.data.lastIndexOf(10, s.out.length - 1);
+  const reads = s.reads;
+  const r = reads.line.length - 1;
+  const steps = s.steps;
+  steps.read.push(r);
+  steps.token.push(reads.tokenStart.length - 1 - reads.token.data[r]);
+  steps.start.push(s.lineStart);
+  steps.end.push(end);
+  steps.kind.push(kind);
+  steps.value.push(value);
+  steps.node.push(s.node = stackNow(s.node));
+  ++reads.count.data[r];
+  s.lineStart = end + 1;
+}
+
+// The program's stack as a node, sharing what is below with the last one.
+function stackNow(node) {
+  const depth = state.engine._calc_depth();
+  while (node.depth > depth) node = node.below;
+  if (depth > node.depth) {
+    const value =
+        state.engine.UTF8ToString(state.engine._calc_value(depth - 1));
+    node = {depth, value, below: node};
+  }
+  return node;
+}
+
+// A double as the program writes it at prec significant digits.
+const programText = (f, prec) =>
+    state.engine.UTF8ToString(state.engine._calc_format(f, prec));
+
+// --- Giving it input ------------------------------------------------------
+
+// Gives bytes to the program, each line of them echoed as it is read; close
+// ends the input after them. Input given while a run goes on waits for its
+// end, so that a Stop, which ends what was given before it, leaves it.
+function feed(bytes, close) {
+  const s = session();
+  if (s.running) {
+    s.waiting.push({bytes, close});
+    return;
+  }
+  const from = s.lines.length;
+  for (let start = 0; start < bytes.length;) {
+    const nl = bytes.indexOf(10, start);
+    const end = nl < 0 ? bytes.length : nl + 1;
+    s.lines.push(
+        {start: s.fedBytes + start, bytes: bytes.subarray(start, end)});
+    start = end;
+  }
+  if (bytes.length > 0) {
+    s.queue.push(bytes);
+    s.fed.push(bytes);
+  }
+  s.fedBytes += bytes.length;
+  if (close) s.closing = true;
+  run(from);
+}
+
+const yieldToBrowser = () => new Promise((done) => {
+  const channel = new MessageChannel();
+  channel.port1.onmessage = () => done();
+  channel.port2.postMessage(0);
+});
+
+// Evaluates what was given from line `from` on, in slices of lines, and
+// draws between them; at the end the last step is chosen.
+async function run(from) {
+  const s = session();
+  if (s.running || !state.engine || s.ended) return;
+  s.running = true;
+  s.big = s.fedBytes - s.readBytes > 4096;
+  render();
+  const engine = state.engine;
+  let since = performance.now();
+  while (state.session === s && !s.ended) {
+    if (s.stopping) dropUnread(s);
+    if (s.queue.length === 0 && !s.closing) break;
+    if (s.queue.length === 0) engine._calc_close();
+    s.ended = engine._calc_run(SLICE_LINES) === 0;
+    if (s.big && performance.now() - since > SLICE_MS) {
+      render();
+      await yieldToBrowser();
+      since = performance.now();
+    }
+  }
+  if (state.session !== s) return;  // restarted
+  s.running = false;
+  s.runs.push({from, to: s.lines.length});
+  ranInput();
+  for (const {bytes, close} of s.waiting.splice(0)) feed(bytes, close);
+}
+
+// What a Stop ends: the bytes given and not read are gone, from the lines
+// that echo them and from the session's link, as if never given.
+function dropUnread(s) {
+  const kept = s.readBytes;
+  s.queue = [];
+  s.closing = false;
+  s.stopping = false;
+  const lines = s.lines;
+  while (lines.length > 0 && lines[lines.length - 1].start >= kept) lines.pop();
+  const last = lines[lines.length - 1];
+  if (last) last.bytes = last.bytes.subarray(0, kept - last.start);
+  const fed = [];
+  for (let at = 0, i = 0; at < kept; at += s.fed[i++].length)
+    fed.push(s.fed[i].subarray(0, kept - at));
+  s.fed = fed;
+  s.fedBytes = kept;
+}
+
+// All of some chunks of bytes, in one array.
+function allBytes(chunks) {
+  const all = new Uint8Array(chunks.reduce((n, c) => n + c.length, 0));
+  let at = 0;
+  for (const c of chunks) {
+    all.set(c, at);
+    at += c.length;
+  }
+  return all;
+}
+
+// The output with each line's echo where a terminal shows it.
+function withEchoes() {
+  const s = session();
+  const chunks = [];
+  let at = 0;
+  for (const echo of s.echoes) {
+    chunks.push(s.out.view(at, echo.at), s.lines[echo.line].bytes);
+    at = echo.at;
+  }
+  chunks.push(s.out.view(at));
+  return chunks;
+}
+
+// Loads the program for a fresh session; resolves once it has written its
+// banner and first prompt.
+function loadProgram() {
+  const loading = createCalc({readBytes, writeBytes, onRead, onToken, onStep});
+  state.loading = loading;
+  return loading.then((engine) => {
+    if (state.loading !== loading) return false;  // restarted while loading
+    state.engine = engine;
+    state.limits = {
+      line: engine._calc_max_line(),
+      stack: engine._calc_max_stack()
+    };
+    state.kinds = [];
+    for (let k = 0, name; (name = engine._calc_kind_name(k)) !== 0; ++k)
+      state.kinds.push(engine.UTF8ToString(name));
+    engine._calc_start();
+    return true;
+  });
+}
