@@ -272,7 +272,12 @@ async function run(from) {
   s.running = false;
   s.runs.push({from, to: s.lines.length});
   ranInput();
-  for (const {bytes, close} of s.waiting.splice(0)) feed(bytes, close);
+  const waiting = s.waiting.splice(0);
+  if (s.ended && waiting.length > 0)
+    tell('The input had ended, so what was given during the run was not run.');
+  else
+    for (const {bytes, close} of waiting) feed(bytes, close);
+  render();
 }
 
 // What a Stop ends: the bytes given and not read are gone, from the lines

@@ -174,8 +174,14 @@ async function endInput() {
 }
 
 
+// Every golden input goes through one input path, a file, which carries any
+// byte; one goes through each other path. The bytes themselves are checked
+// natively and on the WebAssembly port.
+const ONE_GOLDEN = 'stack-carries-over-lines.in';
+
 describe('Page/Transcript', () => {
-  for (const {name, lines} of typableGoldens()) {
+  for (const {name, lines} of typableGoldens().filter(
+           ({name}) => name === ONE_GOLDEN)) {
     test(`${name} typed line by line equals the terminal`, async () => {
       await open();
       const want = terminalTranscript(lines);
@@ -212,7 +218,8 @@ describe('Page/Transcript', () => {
 });
 
 describe('Page/Input', () => {
-  for (const {name, text} of pastableGoldens()) {
+  for (const {name, text} of pastableGoldens().filter(
+           ({name}) => name === ONE_GOLDEN)) {
     test(`${name} pasted gives the native stdout`, async () => {
       await open();
       await paste(text);
@@ -301,7 +308,7 @@ describe('Page/Input', () => {
   });
 
   test(
-      'a line typed during a long run runs after a Stop, and the link is what ran',
+      'a line typed during a long run runs after a Stop, and the input kept is what ran',
       async () => {
         await open();
         await paste('12 7 * 3 -\n'.repeat(180000), {wait: false});
@@ -317,10 +324,9 @@ describe('Page/Input', () => {
         assert.ok(
             last.startsWith('100 200 +\n') && last.includes('answer : 300\n'),
             `the last line: ${JSON.stringify(last)}`);
-        await page.locator('#copy-link').click();
-        const href = await page.locator('a#link').getAttribute('href');
-        const bytes = Buffer.from(/#in=([^&]*)/.exec(href)[1], 'base64url')
-                          .toString('latin1');
+        // The exercise file holds what the link would (how much ran before
+        // the Stop decides whether the link fits).
+        const bytes = await saved('#save-input');
         assert.ok(bytes.endsWith('12 7 * 3 -\n100 200 +\n'));
         assert.equal(
             native(bytes),
@@ -450,22 +456,24 @@ describe('Page/Stepping', () => {
     await page.close();
   });
 
-  test('the caption, a live region, changes only with the step', async () => {
+  test('a step is announced only when a step is shown', async () => {
     await open();
     await type('3 4 +');
     await type('5 6 *');
-    await page.locator('#caption').evaluate((el) => {
-      window.captionChanges = 0;
-      new MutationObserver(() => ++window.captionChanges)
+    await page.locator('#step-said').evaluate((el) => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(el.textContent))
           .observe(el, {childList: true, characterData: true, subtree: true});
     });
     await page.locator('#hist-prev').click();  // redraws the controls only
     await page.locator('#hist-next').click();
     await page.locator('#line').click();
     await page.keyboard.type('7');
-    assert.equal(await page.evaluate(() => window.captionChanges), 0);
+    assert.deepEqual(await page.evaluate(() => window.said), []);
     await page.locator('#prev').click();
-    assert.equal(await page.evaluate(() => window.captionChanges), 1);
+    assert.deepEqual(
+        await page.evaluate(() => window.said),
+        ['Step 6 of 7: pop 30: the answer']);
     await page.close();
   });
 
@@ -527,6 +535,320 @@ describe('Page/Stepping', () => {
         await page.locator('#caption').textContent(), 'the answer is 4');
     await page.close();
   });
+});
+
+// Opens a file of these bytes (a latin1 string) with the file control.
+async function openBytes(bytes, name = 'exercises.txt') {
+  await page.locator('#open').setInputFiles(
+      {name, mimeType: 'text/plain', buffer: Buffer.from(bytes, 'latin1')});
+}
+
+// Every caption of the session, stepping with Next from line 1.
+async function allCaptions() {
+  const captions = [];
+  await page.locator('#transcript [data-line="1"]').click();
+  for (;;) {
+    captions.push(await page.locator('#caption').textContent());
+    if (await page.locator('#next').isDisabled()) break;
+    await page.locator('#next').click();
+  }
+  return captions;
+}
+
+describe('Page/Stepper', () => {
+  test('the operands in hand, and the scrubber, follow each step', async () => {
+    await open();
+    await type('3 4 +');
+    await page.locator('#transcript [data-line="1"]').click();
+    const scrub = page.locator('input#scrub');
+    assert.deepEqual(
+        [await scrub.getAttribute('min'), await scrub.getAttribute('max')],
+        ['1', '7']);
+    const held = () => page.locator('#held [data-held]').allTextContents();
+    const seen = [];
+    for (let step = 1; step <= 7; ++step) {
+      assert.equal(await scrub.inputValue(), String(step));
+      seen.push(await held());
+      if (step < 7) await page.locator('#next').click();
+    }
+    // pop 4, pop 3: in hand until the push of 7; the answer's pop holds 7.
+    assert.deepEqual(seen, [[], [], ['4'], ['3', '4'], [], ['7'], []]);
+    await scrub.focus();
+    await page.keyboard.press('Home');
+    assert.equal(await page.locator('#caption').textContent(), 'push 3');
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(
+        await page.locator('#caption').textContent(),
+        'pop 4: the right operand');
+    assert.deepEqual(await held(), ['4']);
+    await page.close();
+  });
+
+  test('Play plays the chosen line and stops at its end', async () => {
+    await open();
+    await type('1 2 +');
+    await type('3 4 *');
+    await page.locator('#speed').fill('10');
+    for (const [on, wantLine, wantCaption] of [
+             [false, '1', 'the answer is 3'],
+             [true, '2', 'the answer is 12']]) {
+      await page.locator('#transcript [data-line="1"]').click();
+      await page.locator('#play-on').setChecked(on);
+      await page.locator('#play').click();
+      await page.waitForSelector('#play[aria-pressed=false]', {timeout: 20000});
+      assert.equal(await page.locator('#chosen-no').textContent(), wantLine);
+      assert.equal(await page.locator('#caption').textContent(), wantCaption);
+    }
+    await page.close();
+  });
+
+  test('each step Play shows is announced once, repeats too', async () => {
+    await open();
+    await type('1 1 1 1 + + +');
+    await page.locator('#step-said').evaluate((el) => {
+      window.said = [];
+      new MutationObserver(() => window.said.push(el.textContent))
+          .observe(el, {childList: true, characterData: true, subtree: true});
+    });
+    await page.locator('#speed').fill('10');
+    await page.locator('#play').click();
+    await page.waitForSelector('#play[aria-pressed=false]', {timeout: 20000});
+    const said = await page.evaluate(() => window.said);
+    assert.equal(said.length, 15, said.join('\n'));
+    assert.deepEqual(
+        said.map((s) => s.split(':')[0]),
+        Array.from({length: 15}, (_, i) => `Step ${i + 1} of 15`));
+    await page.close();
+  });
+
+  test('the chosen line is shown whole, what was skipped marked', async () => {
+    await open();
+    for (const line of ['5 x 6 +', '1e5', '2 \u00e9 3']) await type(line);
+    const skipped = [];
+    for (const n of ['1', '2', '3']) {
+      await page.locator(`#transcript [data-line="${n}"]`).click();
+      skipped.push(await page.locator('#chosen [data-skipped]').textContent());
+    }
+    assert.deepEqual(
+        skipped, [' 6 +⏎ (skipped)', '5⏎ (skipped)', '\\xa9 3⏎ (skipped)']);
+    await page.close();
+  });
+
+  test('a NUL line and a cut line have their own captions', async () => {
+    await open();
+    await openBytes(
+        '\x00' +
+        'a'.repeat(97) + '\n' +
+        '1 '.repeat(50) + '\n');
+    await page.waitForSelector('body[data-state=ended]');
+    const captions = await allCaptions();
+    assert.ok(
+        captions.includes(
+            'unknown command NUL: the rest of the line is skipped'),
+        captions.join('\n'));
+    assert.equal(
+        captions.filter((c) => c.startsWith('line cut')).join(),
+        'line cut at 99 bytes: the rest is the next line');
+    await page.close();
+  });
+});
+
+describe('Page/AsAPerson', () => {
+  // Whether the typing line is inside the transcript's visible box.
+  const lineInView = () => page.evaluate(() => {
+    const t = document.getElementById('transcript').getBoundingClientRect();
+    const l = document.getElementById('line').getBoundingClientRect();
+    return l.top >= t.top && l.bottom <= t.bottom + 1;
+  });
+  const nextFrames = () => page.evaluate(
+      () => new Promise(
+          (done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+
+  test(
+      'the end stays in view after input, unless the reader scrolled up',
+      async () => {
+        await open();
+        await paste('1 2 +\n'.repeat(50));
+        await nextFrames();
+        assert.ok(await lineInView(), 'after a 50-line paste');
+        await type('3 4 +');
+        await nextFrames();
+        assert.ok(await lineInView(), 'after a typed line');
+        await page.locator('#transcript').evaluate((t) => {
+          t.scrollTop = 0;
+        });
+        await page.locator('.examples summary').click();
+        await page.locator('[data-example="3 4 +"]').click();
+        await idle();
+        await nextFrames();
+        assert.equal(
+            await page.locator('#transcript').evaluate((t) => t.scrollTop), 0);
+        assert.equal(
+            await page.evaluate(() => document.activeElement.id), 'line');
+        await page.close();
+      });
+
+  test(
+      'text dropped during a file\'s run runs after it, line by line',
+      async () => {
+        await open();
+        await openBytes('12 7 * 3 -\n'.repeat(150000) + '1 1 +\n');
+        await page.waitForSelector('body[data-state=running]');
+        await page.locator('#transcript').evaluate((el) => {
+          const data = new DataTransfer();
+          data.setData('text/plain', '1 2 +\n3 4 +\n5 6 +\n');
+          el.dispatchEvent(new DragEvent(
+              'drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+        });
+        await page.waitForSelector('body[data-state=ended]', {timeout: 60000});
+        // The file's end ended the input: the drop, which came after it, is not
+        // run, and the page says so; nothing is joined into the typing line.
+        assert.equal(await page.locator('#line').inputValue(), '');
+        assert.match(
+            await page.locator('#notice').textContent(),
+            /^The input had ended/);
+        await page.close();
+      });
+
+  test('dropped lines typed during a run all run, in order', async () => {
+    await open();
+    await paste('12 7 * 3 -\n'.repeat(150000), {wait: false});
+    await page.waitForSelector('body[data-state=running]');
+    await page.locator('#transcript').evaluate((el) => {
+      const data = new DataTransfer();
+      data.setData('text/plain', '1 2 +\n3 4 +\n5 6 +\n');
+      el.dispatchEvent(new DragEvent(
+          'drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+    });
+    await idle();
+    const blocks = page.locator('#transcript [data-line]');
+    const count = await blocks.count();
+    assert.equal(count, 150003);
+    const last = [];
+    for (let i = count - 3; i < count; ++i)
+      last.push((await blocks.nth(i).textContent()).split('\n')[0]);
+    assert.deepEqual(last, ['1 2 +', '3 4 +', '5 6 +']);
+    assert.equal(await page.locator('#line').inputValue(), '');
+    await page.close();
+  });
+
+  test(
+      'what a typed line, a paste and a file come to is said once',
+      async () => {
+        await open();
+        assert.equal(
+            await page.locator('#transcript[role=log], #transcript[aria-live]')
+                .count(),
+            0);
+        await page.locator('#run-said').evaluate((el) => {
+          window.said = [];
+          new MutationObserver(() => window.said.push(el.textContent))
+              .observe(
+                  el, {childList: true, characterData: true, subtree: true});
+        });
+        await type('3 4 +');
+        await type('3 4 +');
+        await paste('1 2 +\n'.repeat(199) + '5 5 *\n');
+        await openBytes('2 2 *\n7 0 /\n');
+        await page.waitForSelector('body[data-state=ended]');
+        assert.deepEqual(await page.evaluate(() => window.said), [
+          'Line 1: answer : 7', 'Line 2: answer : 7',
+          '200 lines ran, to line 202; the last answer is 25',
+          '2 lines ran, to line 204; the last answer is 7. The input has ended.'
+        ]);
+        await page.close();
+      });
+
+  test('at the first step, the focus stays in the stepper', async () => {
+    await open();
+    await type('3 4 +');
+    await page.locator('#prev').click();
+    for (let k = 0; k < 5; ++k) await page.keyboard.press('Enter');
+    assert.equal(await page.locator('#caption').textContent(), 'push 3');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'next');
+    await page.keyboard.press('ArrowRight');
+    assert.equal(await page.locator('#caption').textContent(), 'push 4');
+    await page.close();
+  });
+
+  test(
+      'a link too long to open is not offered; the exercise file is',
+      async () => {
+        await open();
+        const text = '12 7 * 3 -\n'.repeat(145000);  // 1.6 MB, a 2.1 M link
+        await paste(text);
+        assert.ok(await page.locator('#copy-link').isDisabled());
+        const notice = page.locator('[role=status]#notice');
+        assert.match(await notice.textContent(), /2,097,152 characters/);
+        assert.equal(await saved('#save-input'), text);
+        await page.close();
+      });
+
+  test('a file too big is refused before it runs, saying why', async () => {
+    await open();
+    await page.locator('#open').setInputFiles({
+      name: 'big.txt',
+      mimeType: 'text/plain',
+      buffer: Buffer.alloc(20 * 2 ** 20, '1 2 +\n')
+    });
+    const notice = page.locator('[role=status]#notice');
+    await page.waitForFunction(
+        () => document.getElementById('notice').textContent !== '');
+    assert.match(
+        await notice.textContent(),
+        /^big\.txt is 20\.0 MiB; .*postfix_nortation_calc < FILE$/);
+    assert.equal(await page.locator('#transcript [data-line]').count(), 0);
+    assert.equal(
+        await page.locator('body').getAttribute('data-state'), 'ready');
+    await page.close();
+  });
+
+  test(
+      'a file that is not text runs as the console runs it, with a note',
+      async () => {
+        await open();
+        const bytes = '1 2 +\n\x89PNG\r\n\x1a\n\x00\x00 3 4 *\n';
+        await openBytes(bytes, 'picture.png');
+        await page.waitForSelector('body[data-state=ended]');
+        assert.match(
+            await page.locator('#notice').textContent(),
+            /^picture\.png is not text/);
+        assert.equal(await saved('#save'), native(bytes));
+        await page.close();
+      });
+
+  test(
+      'on a phone, a tap chooses a line and shows it, no keyboard raised',
+      async () => {
+        const context = await browser.newContext({
+          viewport: {width: 390, height: 844},
+          hasTouch: true,
+          isMobile: true
+        });
+        page = await context.newPage();
+        await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
+        await idle();
+        await page.locator('#line').tap();
+        await page.keyboard.type('1 2 +');
+        await page.keyboard.press('Enter');
+        await idle();
+        await page.keyboard.type('3 4 *');
+        await page.keyboard.press('Enter');
+        await idle();
+        await page.locator('#line').evaluate((el) => el.blur());
+        await page.locator('#transcript [data-line="1"]').tap();
+        assert.notEqual(
+            await page.evaluate(() => document.activeElement.id), 'line');
+        assert.equal(await page.locator('#chosen-no').textContent(), '1');
+        await page.waitForTimeout(100);
+        for (const id of ['#chosen', '#caption']) {
+          const box = await page.locator(id).boundingBox();
+          assert.ok(
+              box.y >= 0 && box.y + box.height <= 844, `${id} at ${box.y}`);
+        }
+        await context.close();
+      });
 });
 
 describe('Page/Controls', () => {
