@@ -273,7 +273,7 @@ function drawChosen(read, current) {
 // Blanks between tokens: spaces as they are, a tab as a marked gap.
 function gap(bytes) {
   const span = document.createElement('span');
-  span.className = 'gap';
+  span.className = bytes.includes(9) ? 'gap tab' : 'gap';
   span.textContent = shown(bytes);
   return span;
 }

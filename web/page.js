@@ -156,7 +156,6 @@ function ranInput() {
   if (s.ended) said.push('The input has ended.');
   v.runSaid = {n: v.runSaid.n + 1, text: said.join('. ')};
   noteLinkLimit();
-  render();
 }
 
 // The last answer of the lines from line n on, in words.

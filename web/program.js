@@ -254,7 +254,7 @@ async function run(from) {
   if (s.running || !state.engine || s.ended) return;
   s.running = true;
   s.big = s.fedBytes - s.readBytes > 4096;
-  render();
+  if (s.big) render();  // shows the run's progress and its Stop
   const engine = state.engine;
   let since = performance.now();
   while (state.session === s && !s.ended) {

@@ -5,7 +5,9 @@
 //     median of 20 lines, after the lines before them are laid out);
 //   - the time of a 10,000-line paste and of a 1 MB file, to the end of
 //     their evaluation;
-//   - the number of elements and the JS heap kept after each.
+//   - the number of elements and the JS heap kept after each, and for the
+//     file the longest main-thread task during its run;
+//   - what a 20 MB file comes to: its run, or the page's refusal.
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
@@ -23,6 +25,14 @@ async function fresh() {
   const page = await browser.newPage({viewport: {width: 1280, height: 800}});
   await page.goto(page_url);
   await page.waitForSelector('body[data-state=ready]');
+  // The longest task on the main thread from here on, in ms.
+  await page.evaluate(() => {
+    window.longest = 0;
+    new PerformanceObserver((list) => {
+      for (const e of list.getEntries())
+        window.longest = Math.max(window.longest, e.duration);
+    }).observe({type: 'longtask'});
+  });
   return page;
 }
 
@@ -98,6 +108,22 @@ const fileMs = await timed(
         openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
     [LINE, fileLines]);
 console.log(`1 MB file (${fileLines} lines): ${(fileMs / 1000).toFixed(2)} s; ${
-    await footprint(opened)}`);
+    await footprint(opened)}; longest task ${
+    (await opened.evaluate(() => window.longest)).toFixed(0)} ms`);
 await opened.close();
+
+const big = await fresh();
+const bigLines = Math.ceil(20e6 / (LINE.length + 1));
+const bigMs = await timed(
+    big,
+    ([line, n]) =>
+        openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
+    [LINE, bigLines]);
+const outcome = await big.evaluate(
+    () => document.getElementById('notice').textContent ||
+        `${document.querySelectorAll('[data-line]').length} lines ran`);
+console.log(`20 MB file: ${(bigMs / 1000).toFixed(2)} s; ${outcome}; ${
+    await footprint(big)}; longest task ${
+    (await big.evaluate(() => window.longest)).toFixed(0)} ms`);
+await big.close();
 await browser.close();
