@@ -86,8 +86,8 @@ wasm:
 	cmake --build --preset wasm --target postfix_nortation_calc
 
 # The web page in build/web: open build/web/index.html, or serve it.
-WEB_FILES = web/index.html web/program.js web/captions.js web/draw.js \
-	web/page.js web/style.css
+WEB_FILES = web/index.html web/program.js web/captions.js web/predict.js \
+	web/draw.js web/page.js web/style.css
 web:
 	cmake --preset wasm >/dev/null
 	cmake --build --preset wasm --target calc_web

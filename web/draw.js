@@ -25,6 +25,8 @@ const drawn = {
   stepper: null,  // {k, count}: the chosen line and its steps as drawn
   node: null,     // the stack as drawn
   held: '',
+  verdict: null,
+  guessSet: 0,
   lineSet: 0,
   stepSaid: 0,
   runSaid: 0,
@@ -47,6 +49,10 @@ function render() {
   const added = drawTranscript(s);
   drawControls(s, v);
   drawStepper(s, v);
+  if (v.reveal !== drawn.revealed) {  // the stepper asked into view
+    drawn.revealed = v.reveal;
+    $('step-title').scrollIntoView({block: 'start'});
+  }
   drawNotes(s, v);
   drawSaid(v);
   if (added && v.follow) scrollToEnd();
@@ -80,12 +86,15 @@ function drawTranscript(s) {
     drawn.block = head;
   }
   const before = drawn.outAt;
-  while (drawn.echoAt < s.echoes.length) {
+  // In predict mode, output up to the step being asked.
+  const end = shownSteps() < stepCount() ? s.steps.start.data[shownSteps()] :
+                                           s.out.length;
+  while (drawn.echoAt < s.echoes.length && s.echoes[drawn.echoAt].at <= end) {
     const echo = s.echoes[drawn.echoAt++];
     appendOutput(s, echo.at);
     startBlock(echo.line, s.lines[echo.line].bytes);
   }
-  appendOutput(s, s.out.length);
+  appendOutput(s, end);
   keepLineAtEnd();
   return drawn.outAt !== before;
 }
@@ -171,7 +180,17 @@ function drawControls(s, v) {
 
 // --- The stepping pane ----------------------------------------------------
 
+// The stack before any step.
+const EMPTY_STACK = {
+  depth: 0,
+  value: '',
+  below: null
+};
+
 function drawStepper(s, v) {
+  const q = asked();
+  drawPredict(v, q);
+  if (q >= 0) return drawAsked(s, q);
   const k = v.chosen;
   const step = stepAt(k);
   const playing = v.playing !== null;
@@ -217,12 +236,66 @@ function drawStepper(s, v) {
       `Step ${at + 1} of ${read.count} of this line; ${k + 1} of ${
           stepCount()} in all.`);
   chooseBlock(drawn.blocks[read.line] || null);
-  if (v.reveal !== drawn.revealed) {
-    drawn.revealed = v.reveal;
-    $('step-title').scrollIntoView({block: 'start'});
-  }
   // Last, after every change, so that this frame lays the page out once.
   if (moved) keepInView($('steps'), $('steps').querySelector('[aria-current]'));
+}
+
+// While step q is asked: its line and its token, the steps before it and
+// the stack they left; nothing can be stepped until it is answered.
+function drawAsked(s, q) {
+  const step = stepAt(q);
+  const read = readAt(step.read);
+  const last = q - 1 >= read.first ? q - 1 : -1;  // shown, in this line
+  for (const id of ['prev', 'next', 'reset', 'scrub', 'play'])
+    $(id).disabled = true;
+  drawStack(q > 0 ? stepAt(q - 1).node : EMPTY_STACK);
+  drawHeld(last >= 0 ? held(last) : []);
+  const key = `asked ${q}`;
+  if (!drawn.stepper || drawn.stepper.k !== key) {
+    drawChosen(read, step.token);
+    drawSteps({first: read.first, count: q - read.first}, last);
+    drawn.stepper = {k: key, count: 0};
+  }
+  setText($('caption'), last >= 0 ? caption(last) : '');
+  setText($('chosen-no'), String(read.line + 1));
+  setText($('step-pos'), `Step ${q - read.first + 1} of this line is asked.`);
+  chooseBlock(drawn.blocks[read.line] || null);
+}
+
+// The exercise: the mode, the question, the verdict and the score.
+function drawPredict(v, q) {
+  const p = v.predict;
+  $('predict').setAttribute('aria-pressed', String(p.on));
+  setText($('predict'), p.on ? 'Predicting: show all' : 'Predict each step');
+  $('quiz').hidden = !p.on;
+  $('copy-exercise').disabled =
+      !linkFits(state.session) || state.session.fedBytes === 0;
+  $('save-results').disabled = p.results.length === 0;
+  const guess = $('guess');
+  guess.disabled = q < 0;
+  $('reveal').disabled = q < 0;
+  if (v.guessSet !== drawn.guessSet) {
+    drawn.guessSet = v.guessSet;
+    guess.value = '';
+  }
+  setText(
+      $('guess-prompt'),
+      q >= 0 ? question(q) :
+               'Type a line: you will predict each of its steps.');
+  const verdict = $('verdict');
+  if (p.verdict === null) {
+    setText(verdict, '');
+    delete verdict.dataset.right;
+  } else if (drawn.verdict !== p.verdict) {
+    verdict.dataset.right = String(p.verdict.right);
+    setText(verdict, verdictText(p.verdict));
+  }
+  drawn.verdict = p.verdict;
+  const right = p.results.filter((r) => r.right).length;
+  const score = $('score');
+  score.dataset.right = String(right);
+  score.dataset.asked = String(p.results.length);
+  setText(score, `${right} of ${p.results.length} right`);
 }
 
 function chooseBlock(block) {

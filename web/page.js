@@ -26,6 +26,8 @@ const newView = () => ({
   linkNote: '',
   notice: '',  // a limit, a refusal, or a file that is not text
   fileName: 'no file chosen',
+  predict: newPredict(),
+  guessSet: 0,  // counts clearings of the guess box
 });
 
 const state = {
@@ -147,15 +149,25 @@ function ranInput() {
   const run = s.runs[s.runs.length - 1];
   v.chosen = stepCount() - 1;
   const said = [];
-  if (run.to - run.from === 1)
+  if (v.predict.on) {
+    reveal(v.predict.shown);  // the end of input is not asked
+    if (run.to > run.from) said.push(`Line ${run.to} ran: predict its steps`);
+  } else if (run.to - run.from === 1) {
     said.push(`Line ${run.to}: ${textOf(stepCount() - 1)}`);
-  if (run.to - run.from > 1) {
+  }
+  if (run.to - run.from > 1 && !v.predict.on) {
     said.push(`${run.to - run.from} lines ran, to line ${run.to}; ${
         lastAnswer(run.from)}`);
   }
   if (s.ended) said.push('The input has ended.');
   v.runSaid = {n: v.runSaid.n + 1, text: said.join('. ')};
   noteLinkLimit();
+  // A line typed in predict mode is then predicted: the keys go to the guess.
+  if (v.predict.on && asked() >= 0 && document.activeElement === input) {
+    ++v.reveal;  // and the stepper, with the question, comes into view
+    render();
+    $('guess').focus({preventScroll: true});
+  }
 }
 
 // The last answer of the lines from line n on, in words.
@@ -236,15 +248,16 @@ const endMark = () => state.session.ended ? '&end' : '';
 
 // Whether the session's link is short enough for a browser to open.
 function linkFits(s) {
-  const length =
-      base().length + 4 + Math.ceil(s.fedBytes * 4 / 3) + endMark().length;
+  const length = base().length + 4 + Math.ceil(s.fedBytes * 4 / 3) +
+      endMark().length + '&predict'.length;
   return length <= MAX_LINK;
 }
 
-async function copyLink() {
+// Copies the session's link; an exercise link opens in predict mode.
+async function copyLink(exercise = false) {
   const v = state.view;
-  const href =
-      base() + '#in=' + toBase64(allBytes(state.session.fed)) + endMark();
+  const href = base() + '#in=' + toBase64(allBytes(state.session.fed)) +
+      endMark() + (exercise ? '&predict' : '');
   v.link = {href, copied: false};
   render();
   try {
@@ -286,7 +299,8 @@ function start() {
     follow: true,
     link: null,
     notice: '',
-    fileName: 'no file chosen'
+    fileName: 'no file chosen',
+    predict: newPredict(v.predict.on)  // a restart keeps the mode
   });
   setLine('');
   render();
@@ -300,10 +314,11 @@ function start() {
 
 // A link's bytes, replayed once, with a note that says so.
 function replayLink() {
-  const m = /^#in=([A-Za-z0-9_-]*)(&end)?$/.exec(location.hash);
+  const m = /^#in=([A-Za-z0-9_-]*)(&end)?(&predict)?$/.exec(location.hash);
   if (!m) return;
   history.replaceState(null, '', location.pathname + location.search);
   const bytes = fromBase64(m[1]);
+  if (m[3]) setPredict(true);
   state.view.linkNote = `This session comes from a link: its ${
       bytes.length} bytes of input are replayed.`;
   give(bytes, !!m[2], 'The link');
@@ -469,7 +484,29 @@ transcript.addEventListener('drop', (event) => {
   else
     insertText(event.dataTransfer.getData('text/plain'));
 });
-$('copy-link').addEventListener('click', copyLink);
+$('copy-link').addEventListener('click', () => copyLink());
+$('copy-exercise').addEventListener('click', () => copyLink(true));
+$('predict').addEventListener(
+    'click', () => setPredict(!state.view.predict.on));
+const guess = $('guess');
+guess.addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter' || guess.value.trim() === '') return;
+  event.preventDefault();
+  const text = guess.value;
+  ++state.view.guessSet;
+  answer(text);
+  afterAnswer();
+});
+$('reveal').addEventListener('click', () => {
+  answer(null);
+  afterAnswer();
+});
+// Once every step is answered, the keys go back to the typing line.
+function afterAnswer() {
+  if (asked() < 0 && !input.disabled) input.focus({preventScroll: true});
+}
+$('save-results')
+    .addEventListener('click', () => save([resultsText()], 'results.tsv'));
 $('save').addEventListener(
     'click', () => save([state.session.out.view()], 'transcript.txt'));
 $('save-echo')
@@ -483,6 +520,9 @@ for (const example of document.querySelectorAll('[data-example]')) {
     input.focus({preventScroll: true});
   });
 }
+// A compact view for a course page's iframe.
+if (new URLSearchParams(location.search).has('embed'))
+  document.documentElement.classList.add('embed');
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');
 

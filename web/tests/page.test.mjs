@@ -851,6 +851,199 @@ describe('Page/AsAPerson', () => {
       });
 });
 
+// The steps of these bytes, as the native program prints them: each output
+// line after the banner, behind the prompts in front of it.
+const nativeSteps = (bytes) =>
+    native(bytes).split('\n').slice(1, -1).map((l) => l.replaceAll(PROMPT, ''));
+
+describe('Page/Predict', () => {
+  // Types a line in predict mode, with the keyboard.
+  async function predictLine(line) {
+    await page.locator('#predict').click();
+    await page.locator('#line').click();
+    await type(line);
+  }
+
+  // Answers with the keyboard, in the guess box where the focus is.
+  async function guess(text) {
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+  }
+
+  test('nothing is shown until it is predicted, then checked', async () => {
+    await open();
+    await predictLine('3 4 +');
+    assert.equal(
+        await page.locator('#predict').getAttribute('aria-pressed'), 'true');
+    assert.equal(await page.evaluate(() => document.activeElement.id), 'guess');
+    assert.equal(
+        await transcriptText(), '**** Postfix Nortation ****\ninput > 3 4 +\n');
+    assert.equal(await page.locator('#steps li').count(), 0);
+    assert.deepEqual(await stackView(), []);
+    assert.match(
+        await page.locator('#guess-prompt').textContent(),
+        /^Line 1, step 1: what does this push put on the stack\?$/);
+    await guess('3');
+    const verdict = page.locator('#verdict');
+    assert.equal(await verdict.getAttribute('data-right'), 'true');
+    assert.match(await verdict.textContent(), /push {2}sp:0 {2}val:3$/);
+    assert.deepEqual(await stackView(), [['0', '3']]);
+    assert.equal(
+        await transcriptText(),
+        '**** Postfix Nortation ****\ninput > 3 4 +\npush  sp:0  val:3\n');
+    await guess('5');
+    assert.equal(await verdict.getAttribute('data-right'), 'false');
+    assert.match(await verdict.textContent(), /val:4$/);
+    await page.locator('#reveal').click();  // asked, and not right
+    const score = page.locator('#score');
+    assert.deepEqual(
+        [
+          await score.textContent(), await score.getAttribute('data-right'),
+          await score.getAttribute('data-asked')
+        ],
+        ['1 of 3 right', '1', '3']);
+    assert.deepEqual(
+        await page.locator('#held [data-held]').allTextContents(), ['4']);
+    await page.close();
+  });
+
+  // Each case: bytes, the step asked (its line as the native program prints
+  // it), a guess, and whether it is right.
+  const cases = [
+    ['1 3 /\n', 'push  sp:0  val:0.333333', '0.3333333', true],
+    ['1 3 /\n', 'push  sp:0  val:0.333333', '0.33333', false],
+    ['1 3 /\n', 'answer : 0.33333333', '0.333333', false],
+    ['1 3 /\n', 'answer : 0.33333333', '.333333333', true],
+    ['1 2 -\n', 'push  sp:0  val:-1', '-1e0', true],
+    ['1 2 -\n', 'push  sp:0  val:-1', '1', false],
+    ['1 2 -\n', 'push  sp:0  val:-1', '0x1', false],
+    ['+\n', 'error: stack empty', 'ERROR', true],
+    ['+\n', 'error: stack empty', '0', false],
+    ['1 0 /\n', 'error: zero divisor', 'Error', true],
+  ];
+  const nanFile = readFileSync(
+      path.join(root, 'tests', 'golden', 'nan-spelled-minus-nan.in'), 'latin1');
+  for (const g of ['inf', '1e309', '+Infinity'])
+    cases.push([nanFile, 'push  sp:0  val:inf', g, true]);
+  for (const g of ['nan', '-nan', 'NaN'])
+    cases.push([nanFile, 'push  sp:0  val:-nan', g, true]);
+  cases.push([nanFile, 'push  sp:0  val:-nan', '-inf', false]);
+
+  test('a guess is right when the program prints it the same way', async () => {
+    await open();
+    await page.locator('#predict').click();
+    for (const [bytes, line, text, right] of cases) {
+      await page.locator('#restart').click();  // predict mode stays on
+      await page.waitForSelector('body[data-state=ready]');
+      await openBytes(bytes);
+      await page.waitForSelector('body[data-state=ended]');
+      const k = nativeSteps(bytes).indexOf(line);
+      assert.ok(k >= 0, line);
+      for (let i = 0; i < k; ++i) await page.locator('#reveal').click();
+      await page.locator('#guess').fill(text);
+      await page.locator('#guess').press('Enter');
+      assert.equal(
+          await page.locator('#verdict').getAttribute('data-right'),
+          String(right), `${text} for ${line}`);
+      assert.ok((await page.locator('#verdict').textContent()).endsWith(line));
+    }
+    await page.close();
+  });
+
+  test('the results file has a row per step asked', async () => {
+    await open();
+    await predictLine('2 3 *');
+    for (const g of ['2', '3', 'x']) await guess(g);
+    await page.locator('#reveal').click();
+    assert.equal(await saved('#save-results'), [
+      'line\tstep\tprogram\tguess\tresult',
+      '1\t1\tpush  sp:0  val:2\t2\tright',
+      '1\t2\tpush  sp:1  val:3\t3\tright',
+      '1\t3\tpop   sp:1  val:3\tx\twrong',
+      '1\t4\tpop   sp:0  val:2\t\twrong',
+    ].join('\n') + '\n');
+    await page.close();
+  });
+
+  test('an exercise link opens in predict mode, nothing shown', async () => {
+    await open();
+    await type('3 4 +');
+    await type('1 2');
+    await page.locator('#copy-exercise').click();
+    const href = await page.locator('a#link').getAttribute('href');
+    assert.match(href, /#in=[A-Za-z0-9_-]+&predict$/);
+    await page.close();
+    await open(href);
+    assert.equal(
+        await page.locator('#predict').getAttribute('aria-pressed'), 'true');
+    assert.equal(
+        await transcriptText(), '**** Postfix Nortation ****\ninput > 3 4 +\n');
+    assert.match(
+        await page.locator('#guess-prompt').textContent(), /^Line 1, step 1: /);
+    await page.close();
+  });
+
+  test('the guess, the verdict and the score are each said once', async () => {
+    await open();
+    await predictLine('5 5 +');
+    await page.evaluate(() => {
+      window.said = {};
+      for (const id of ['guess-prompt', 'verdict', 'score']) {
+        window.said[id] = [];
+        const el = document.getElementById(id);
+        new MutationObserver(() => window.said[id].push(el.textContent))
+            .observe(el, {childList: true, characterData: true, subtree: true});
+      }
+    });
+    await guess('5');
+    await guess('5');  // the same question, at the next step
+    const said = await page.evaluate(() => window.said);
+    assert.equal(said['guess-prompt'].length, 2);
+    assert.notEqual(said['guess-prompt'][0], said['guess-prompt'][1]);
+    assert.equal(said.verdict.length, 2);
+    assert.deepEqual(said.score, ['1 of 1 right', '2 of 2 right']);
+    for (const [id, live] of [['guess-prompt', 'polite'], ['score', 'polite']])
+      assert.equal(
+          await page.locator(`#${id}`).getAttribute('aria-live'), live);
+    assert.equal(await page.locator('#verdict').getAttribute('role'), 'status');
+    await page.close();
+  });
+
+  test('the embedded view fits an iframe of 640x480', async () => {
+    const url = pathToFileURL(path.join(webDir, 'index.html')).href + '?embed';
+    await open(url);
+    await page.setViewportSize({width: 640, height: 480});
+    await predictLine('1 2 3 * +');
+    assert.ok(!(await page.locator('header').isVisible()));
+    for (const id
+             of ['#chosen', '#caption', '#prev', '#next', '#stack', '#guess',
+                 '#reveal']) {
+      const box = await page.locator(id).boundingBox();
+      assert.ok(
+          box && box.y >= 0 && box.y + box.height <= 480,
+          `${id} at ${JSON.stringify(box)}`);
+    }
+    await page.close();
+  });
+
+  test('a printout has the whole transcript and no controls', async () => {
+    await open();
+    await paste('1 2 +\n'.repeat(60));
+    await page.emulateMedia({media: 'print'});
+    const t = page.locator('#transcript');
+    assert.equal(
+        await t.evaluate((el) => el.scrollHeight - el.clientHeight), 0);
+    for (const id of ['#prev', '#copy-link', '#line', '#predict'])
+      assert.ok(!(await page.locator(id).isVisible()), id);
+    assert.equal(
+        await page.locator('#transcript .entry')
+            .first()
+            .evaluate((el) => getComputedStyle(el).breakInside),
+        'avoid');
+    await page.close();
+  });
+});
+
 describe('Page/Controls', () => {
   test('end of input closes the run and disables what cannot act', async () => {
     await open();
@@ -973,6 +1166,14 @@ describe('Page/Accessibility', () => {
         assert.ok(await numberContrast() >= 4.5, 'the step number');
         await endInput();
         assert.deepEqual(await violations(), [], 'after end of input');
+        await page.locator('#restart').click();
+        await page.waitForSelector('body[data-state=ready]');
+        await page.locator('#predict').click();
+        await page.locator('#line').click();
+        await type('3 4 +');
+        await page.keyboard.type('3');
+        await page.keyboard.press('Enter');
+        assert.deepEqual(await violations(), [], 'predict mode');
         await page.close();
       });
 
