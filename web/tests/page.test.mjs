@@ -1149,6 +1149,24 @@ describe('Page/Accessibility', () => {
     return (a + 0.05) / (b + 0.05);
   });
 
+  // The contrast of the chosen block's bar with the console behind it.
+  const chosenContrast = () => page.evaluate(() => {
+    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+    const luminance = (c) => rgb(c).slice(0, 3).reduce((sum, v, i) => {
+      v /= 255;
+      v = v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+      return sum + v * [0.2126, 0.7152, 0.0722][i];
+    }, 0);
+    const bar = getComputedStyle(document.querySelector('.entry.chosen'))
+                    .boxShadow.match(/rgba?\([^)]*\)/)[0];
+    const [a, b] = [
+      luminance(bar),
+      luminance(getComputedStyle(document.getElementById('transcript'))
+                    .backgroundColor)
+    ].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05);
+  });
+
   for (const scheme of ['light', 'dark']) {
     for (const [name, size] of [
              ['desktop', {width: 1280, height: 800}],
@@ -1164,6 +1182,7 @@ describe('Page/Accessibility', () => {
         await page.locator('#prev').click();
         assert.deepEqual(await violations(), [], 'stepped, full stack');
         assert.ok(await numberContrast() >= 4.5, 'the step number');
+        assert.ok(await chosenContrast() >= 3, 'the chosen line');
         await endInput();
         assert.deepEqual(await violations(), [], 'after end of input');
         await page.locator('#restart').click();
