@@ -151,7 +151,10 @@ function ranInput() {
   const said = [];
   if (v.predict.on) {
     reveal(v.predict.shown);  // the end of input is not asked
-    if (run.to > run.from) said.push(`Line ${run.to} ran: predict its steps`);
+    const n = run.to - run.from;
+    if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
+    if (n > 1)
+      said.push(`${n} lines ran, to line ${run.to}: predict their steps`);
   } else if (run.to - run.from === 1) {
     said.push(`Line ${run.to}: ${textOf(stepCount() - 1)}`);
   }

@@ -98,9 +98,11 @@ function reveal(k) {
   render();
 }
 
+// Turns predict mode on or off: what is shown stays shown, and the results
+// so far are kept until a restart.
 function setPredict(on) {
   const v = state.view;
-  v.predict = newPredict(on, stepCount());
+  v.predict = {...newPredict(on, stepCount()), results: v.predict.results};
   render();
 }
 

@@ -80,6 +80,7 @@ const newSession = () => ({
   },
   node: {depth: 0, value: '', below: null},  // the stack now
   running: false,
+  big: false,  // the run is long enough to show its progress and a Stop
   stopping: false,
   ended: false,
   waiting: [],  // input given during a run, given to it after: {bytes, close}

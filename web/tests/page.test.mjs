@@ -105,7 +105,8 @@ after(async () => {
 });
 
 async function open(url = pathToFileURL(path.join(webDir, 'index.html')).href) {
-  page = await browser.newPage();
+  page = await browser.newPage(
+      {permissions: ['clipboard-read', 'clipboard-write']});
   const errors = [];
   page.on('pageerror', (e) => errors.push(e));
   await page.goto(url);
@@ -140,15 +141,12 @@ async function type(line) {
   await idle();
 }
 
-// Pastes text into the input line, as the clipboard would, and waits until
+// Pastes text as a person does: it is put on the clipboard, and Ctrl-V
+// pastes it where the focus is (the typing line, after open()). Waits until
 // it has run unless told not to.
 async function paste(text, {wait = true} = {}) {
-  await page.locator('#line').evaluate((el, text) => {
-    const data = new DataTransfer();
-    data.setData('text/plain', text);
-    el.dispatchEvent(new ClipboardEvent(
-        'paste', {clipboardData: data, bubbles: true, cancelable: true}));
-  }, text);
+  await page.evaluate((text) => navigator.clipboard.writeText(text), text);
+  await page.keyboard.press('Control+V');
   if (wait) await idle();
 }
 
@@ -311,7 +309,11 @@ describe('Page/Input', () => {
       'a line typed during a long run runs after a Stop, and the input kept is what ran',
       async () => {
         await open();
-        await paste('12 7 * 3 -\n'.repeat(180000), {wait: false});
+        // Lines of three steps a byte (two pops, one of them of an empty
+        // stack, and a push), so that the run far outlasts the typing.
+        const heavy = '+'.repeat(98) + '\n';
+        const lines = Math.floor(2 * 2 ** 20 / heavy.length);
+        await paste(heavy.repeat(lines), {wait: false});
         await page.waitForSelector('body[data-state=running]');
         await page.keyboard.type('100 200 +');
         await page.keyboard.press('Enter');
@@ -319,7 +321,8 @@ describe('Page/Input', () => {
         await idle();
         const blocks = page.locator('#transcript [data-line]');
         const count = await blocks.count();
-        assert.ok(count < 180001, `the Stop stopped nothing: ${count} lines`);
+        assert.ok(
+            count < lines + 1, `the Stop stopped nothing: ${count} lines`);
         const last = await blocks.nth(count - 1).textContent();
         assert.ok(
             last.startsWith('100 200 +\n') && last.includes('answer : 300\n'),
@@ -327,7 +330,7 @@ describe('Page/Input', () => {
         // The exercise file holds what the link would (how much ran before
         // the Stop decides whether the link fits).
         const bytes = await saved('#save-input');
-        assert.ok(bytes.endsWith('12 7 * 3 -\n100 200 +\n'));
+        assert.ok(bytes.endsWith(heavy + '100 200 +\n'));
         assert.equal(
             native(bytes),
             await saved('#save') + '*********  Quit  **********\n');
