@@ -150,6 +150,33 @@ async function paste(text, {wait = true} = {}) {
   if (wait) await idle();
 }
 
+// Drops on the console, as a drag from another program does, a file of
+// these bytes (a latin1 string), or this text.
+const drop = (what) =>
+    page.locator('#transcript').evaluate((el, {bytes, text}) => {
+      const data = new DataTransfer();
+      if (bytes !== undefined)
+        data.items.add(new File(
+            [Uint8Array.from(bytes, (c) => c.charCodeAt(0))], 'exercises.txt'));
+      else
+        data.setData('text/plain', text);
+      el.dispatchEvent(new DragEvent(
+          'drop', {dataTransfer: data, bubbles: true, cancelable: true}));
+    }, what);
+
+// Records what these elements come to say, each change, as a screen reader
+// meets a live region; heard() gives it, by id.
+const listen = (...ids) => page.evaluate((ids) => {
+  window.heard = {};
+  for (const id of ids) {
+    const el = document.getElementById(id);
+    window.heard[id] = [];
+    new MutationObserver(() => window.heard[id].push(el.textContent))
+        .observe(el, {childList: true, characterData: true, subtree: true});
+  }
+}, ids);
+const heard = (id) => page.evaluate((id) => window.heard[id], id);
+
 // What a save button downloads, as a latin1 string.
 async function saved(button) {
   const [download] = await Promise.all(
@@ -253,21 +280,6 @@ describe('Page/Input', () => {
   test(
       'a file dropped on the console is opened, dropped text pasted',
       async () => {
-        // Dispatches a drop on the console of a file with these bytes, or
-        // of this text.
-        const drop = (what) =>
-            page.locator('#transcript').evaluate((el, {bytes, text}) => {
-              const data = new DataTransfer();
-              if (bytes !== undefined)
-                data.items.add(new File(
-                    [Uint8Array.from(bytes, (c) => c.charCodeAt(0))],
-                    'exercises.txt'));
-              else
-                data.setData('text/plain', text);
-              el.dispatchEvent(new DragEvent(
-                  'drop',
-                  {dataTransfer: data, bubbles: true, cancelable: true}));
-            }, what);
         const text = '1 2 +\n3 4 *\n';
         const bytes = '5 6 -\r\n7 \xff 8\n\x1a 9';
         await open();
@@ -463,20 +475,15 @@ describe('Page/Stepping', () => {
     await open();
     await type('3 4 +');
     await type('5 6 *');
-    await page.locator('#step-said').evaluate((el) => {
-      window.said = [];
-      new MutationObserver(() => window.said.push(el.textContent))
-          .observe(el, {childList: true, characterData: true, subtree: true});
-    });
+    await listen('step-said');
     await page.locator('#hist-prev').click();  // redraws the controls only
     await page.locator('#hist-next').click();
     await page.locator('#line').click();
     await page.keyboard.type('7');
-    assert.deepEqual(await page.evaluate(() => window.said), []);
+    assert.deepEqual(await heard('step-said'), []);
     await page.locator('#prev').click();
     assert.deepEqual(
-        await page.evaluate(() => window.said),
-        ['Step 6 of 7: pop 30: the answer']);
+        await heard('step-said'), ['Step 6 of 7: pop 30: the answer']);
     await page.close();
   });
 
@@ -588,42 +595,35 @@ describe('Page/Stepper', () => {
     await page.close();
   });
 
-  test('Play plays the chosen line and stops at its end', async () => {
-    await open();
-    await type('1 2 +');
-    await type('3 4 *');
-    await page.locator('#speed').fill('10');
-    for (const [on, wantLine, wantCaption] of [
-             [false, '1', 'the answer is 3'],
-             [true, '2', 'the answer is 12']]) {
-      await page.locator('#transcript [data-line="1"]').click();
-      await page.locator('#play-on').setChecked(on);
-      await page.locator('#play').click();
-      await page.waitForSelector('#play[aria-pressed=false]', {timeout: 20000});
-      assert.equal(await page.locator('#chosen-no').textContent(), wantLine);
-      assert.equal(await page.locator('#caption').textContent(), wantCaption);
-    }
-    await page.close();
-  });
-
-  test('each step Play shows is announced once, repeats too', async () => {
-    await open();
-    await type('1 1 1 1 + + +');
-    await page.locator('#step-said').evaluate((el) => {
-      window.said = [];
-      new MutationObserver(() => window.said.push(el.textContent))
-          .observe(el, {childList: true, characterData: true, subtree: true});
-    });
-    await page.locator('#speed').fill('10');
-    await page.locator('#play').click();
-    await page.waitForSelector('#play[aria-pressed=false]', {timeout: 20000});
-    const said = await page.evaluate(() => window.said);
-    assert.equal(said.length, 15, said.join('\n'));
-    assert.deepEqual(
-        said.map((s) => s.split(':')[0]),
-        Array.from({length: 15}, (_, i) => `Step ${i + 1} of 15`));
-    await page.close();
-  });
+  test(
+      'Play plays the chosen line, each step said once, and stops at its end',
+      async () => {
+        await open();
+        await type('1 1 1 1 + + +');  // steps whose words repeat
+        await type('3 4 *');
+        await page.locator('#speed').fill('10');
+        for (const [on, wantLine, wantCaption] of [
+                 [false, '1', 'the answer is 4'],
+                 [true, '2', 'the answer is 12']]) {
+          await page.locator('#transcript [data-line="1"]').click();
+          await page.locator('#play-on').setChecked(on);
+          await listen('step-said');
+          await page.locator('#play').click();
+          await page.waitForSelector(
+              '#play[aria-pressed=false]', {timeout: 20000});
+          assert.equal(
+              await page.locator('#chosen-no').textContent(), wantLine);
+          assert.equal(
+              await page.locator('#caption').textContent(), wantCaption);
+          if (on) continue;
+          const said = await heard('step-said');
+          assert.deepEqual(
+              said.map((s) => s.split(':')[0]),
+              Array.from({length: 14}, (_, i) => `Step ${i + 2} of 15`),
+              said.join('\n'));
+        }
+        await page.close();
+      });
 
   test('the chosen line is shown whole, what was skipped marked', async () => {
     await open();
@@ -698,12 +698,7 @@ describe('Page/AsAPerson', () => {
         await open();
         await openBytes('12 7 * 3 -\n'.repeat(150000) + '1 1 +\n');
         await page.waitForSelector('body[data-state=running]');
-        await page.locator('#transcript').evaluate((el) => {
-          const data = new DataTransfer();
-          data.setData('text/plain', '1 2 +\n3 4 +\n5 6 +\n');
-          el.dispatchEvent(new DragEvent(
-              'drop', {dataTransfer: data, bubbles: true, cancelable: true}));
-        });
+        await drop({text: '1 2 +\n3 4 +\n5 6 +\n'});
         await page.waitForSelector('body[data-state=ended]', {timeout: 60000});
         // The file's end ended the input: the drop, which came after it, is not
         // run, and the page says so; nothing is joined into the typing line.
@@ -718,12 +713,7 @@ describe('Page/AsAPerson', () => {
     await open();
     await paste('12 7 * 3 -\n'.repeat(150000), {wait: false});
     await page.waitForSelector('body[data-state=running]');
-    await page.locator('#transcript').evaluate((el) => {
-      const data = new DataTransfer();
-      data.setData('text/plain', '1 2 +\n3 4 +\n5 6 +\n');
-      el.dispatchEvent(new DragEvent(
-          'drop', {dataTransfer: data, bubbles: true, cancelable: true}));
-    });
+    await drop({text: '1 2 +\n3 4 +\n5 6 +\n'});
     await idle();
     const blocks = page.locator('#transcript [data-line]');
     const count = await blocks.count();
@@ -744,18 +734,13 @@ describe('Page/AsAPerson', () => {
             await page.locator('#transcript[role=log], #transcript[aria-live]')
                 .count(),
             0);
-        await page.locator('#run-said').evaluate((el) => {
-          window.said = [];
-          new MutationObserver(() => window.said.push(el.textContent))
-              .observe(
-                  el, {childList: true, characterData: true, subtree: true});
-        });
+        await listen('run-said');
         await type('3 4 +');
         await type('3 4 +');
         await paste('1 2 +\n'.repeat(199) + '5 5 *\n');
         await openBytes('2 2 *\n7 0 /\n');
         await page.waitForSelector('body[data-state=ended]');
-        assert.deepEqual(await page.evaluate(() => window.said), [
+        assert.deepEqual(await heard('run-said'), [
           'Line 1: answer : 7', 'Line 2: answer : 7',
           '200 lines ran, to line 202; the last answer is 25',
           '2 lines ran, to line 204; the last answer is 7. The input has ended.'
@@ -989,18 +974,12 @@ describe('Page/Predict', () => {
   test('the guess, the verdict and the score are each said once', async () => {
     await open();
     await predictLine('5 5 +');
-    await page.evaluate(() => {
-      window.said = {};
-      for (const id of ['guess-prompt', 'verdict', 'score']) {
-        window.said[id] = [];
-        const el = document.getElementById(id);
-        new MutationObserver(() => window.said[id].push(el.textContent))
-            .observe(el, {childList: true, characterData: true, subtree: true});
-      }
-    });
+    await listen('guess-prompt', 'verdict', 'score');
     await guess('5');
     await guess('5');  // the same question, at the next step
-    const said = await page.evaluate(() => window.said);
+    const said = {};
+    for (const id of ['guess-prompt', 'verdict', 'score'])
+      said[id] = await heard(id);
     assert.equal(said['guess-prompt'].length, 2);
     assert.notEqual(said['guess-prompt'][0], said['guess-prompt'][1]);
     assert.equal(said.verdict.length, 2);
@@ -1132,43 +1111,38 @@ describe('Page/Accessibility', () => {
         (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
   }
 
-  // The contrast of the current step's number, which axe does not look at,
-  // with the background it stands on.
-  const numberContrast = () => page.evaluate(() => {
-    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
+  // The contrast ratio of two CSS colours, as WCAG defines it.
+  function contrast(fg, bg) {
+    const luminance = (c) =>
+        c.match(/[\d.]+/g).slice(0, 3).map(Number).reduce((sum, v, i) => {
+          v /= 255;
+          v = v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
+          return sum + v * [0.2126, 0.7152, 0.0722][i];
+        }, 0);
+    const [a, b] = [luminance(fg), luminance(bg)].sort((x, y) => y - x);
+    return (a + 0.05) / (b + 0.05);
+  }
+
+  // The current step's number, which axe does not look at, and the
+  // background it stands on.
+  const numberContrast = async () => contrast(...await page.evaluate(() => {
     const item = document.querySelector('#steps [aria-current]');
     let under = item.parentElement;
-    while (rgb(getComputedStyle(under).backgroundColor)[3] === 0)
+    while (getComputedStyle(under).backgroundColor === 'rgba(0, 0, 0, 0)')
       under = under.parentElement;
-    const luminance = (c) => rgb(c).slice(0, 3).reduce((sum, v, i) => {
-      v /= 255;
-      v = v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-      return sum + v * [0.2126, 0.7152, 0.0722][i];
-    }, 0);
-    const [a, b] = [
-      luminance(getComputedStyle(item, '::marker').color),
-      luminance(getComputedStyle(under).backgroundColor)
-    ].sort((x, y) => y - x);
-    return (a + 0.05) / (b + 0.05);
-  });
+    return [
+      getComputedStyle(item, '::marker').color,
+      getComputedStyle(under).backgroundColor
+    ];
+  }));
 
-  // The contrast of the chosen block's bar with the console behind it.
-  const chosenContrast = () => page.evaluate(() => {
-    const rgb = (c) => c.match(/[\d.]+/g).map(Number);
-    const luminance = (c) => rgb(c).slice(0, 3).reduce((sum, v, i) => {
-      v /= 255;
-      v = v <= 0.03928 ? v / 12.92 : ((v + 0.055) / 1.055) ** 2.4;
-      return sum + v * [0.2126, 0.7152, 0.0722][i];
-    }, 0);
-    const bar = getComputedStyle(document.querySelector('.entry.chosen'))
-                    .boxShadow.match(/rgba?\([^)]*\)/)[0];
-    const [a, b] = [
-      luminance(bar),
-      luminance(getComputedStyle(document.getElementById('transcript'))
-                    .backgroundColor)
-    ].sort((x, y) => y - x);
-    return (a + 0.05) / (b + 0.05);
-  });
+  // The chosen block's bar, and the console behind it.
+  const chosenContrast = async () => contrast(...await page.evaluate(
+      () =>
+          [getComputedStyle(document.querySelector('.entry.chosen'))
+               .boxShadow.match(/rgba?\([^)]*\)/)[0],
+           getComputedStyle(document.getElementById('transcript'))
+               .backgroundColor]));
 
   for (const scheme of ['light', 'dark']) {
     for (const [name, size] of [
