@@ -126,8 +126,7 @@ double web_pop() {
 
 }  // namespace calc
 
-// The program's limits, for the page.
-extern "C" int calc_max_line() { return calc::MAX_LINE; }
+// The program's limit, for the page.
 extern "C" int calc_max_stack() { return calc::MAX_STACK; }
 
 // The name of a kind of step, or null past the last.

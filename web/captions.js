@@ -47,6 +47,10 @@ function tokenSteps(k) {
 
 const isPop = (j) => kindOf(j) === 'pop' || kindOf(j) === 'empty';
 
+// The kinds of step whose line is an error line.
+const ERROR_KINDS = ['full', 'empty', 'zero divisor', 'unknown', 'cut'];
+const isError = (kind) => ERROR_KINDS.includes(kind);
+
 // The operands in hand at step k: the values its token has popped and not
 // yet combined, the last popped first (the left operand before the right).
 // A push, an answer or a zero divisor uses them up.

@@ -13,18 +13,23 @@ const echoDecoder = new TextDecoder();
 // while a new session's transcript is made).
 const typingLine = $('line');
 
-const drawn = {
-  session: null,
+// What is drawn of a session, from its start.
+const onScreen = () => ({
   outAt: 0,   // output bytes in the transcript
   echoAt: 0,  // echoes in it
-  decoder: null,
-  text: null,   // the text node output goes to
-  blocks: [],   // each line's block
-  block: null,  // the last block
-  chosenBlock: null,
-  stepper: null,  // {k, count}: the chosen line and its steps as drawn
-  node: null,     // the stack as drawn
+  decoder: new TextDecoder(),
+  text: null,         // the text node output goes to
+  blocks: [],         // each line's block
+  block: null,        // the last block
+  chosenBlock: null,  // the block marked as chosen
+  stepper: null,      // what the stepper's line and steps show, as a key
+  node: null,         // the stack as drawn
   held: '',
+});
+
+const drawn = {
+  session: null,
+  ...onScreen(),
   verdict: null,
   guessSet: 0,
   lineSet: 0,
@@ -65,17 +70,7 @@ function render() {
 function drawTranscript(s) {
   const t = $('transcript');
   if (drawn.session !== s) {
-    Object.assign(drawn, {
-      session: s,
-      outAt: 0,
-      echoAt: 0,
-      decoder: new TextDecoder(),
-      blocks: [],
-      chosenBlock: null,
-      stepper: null,
-      node: null,
-      held: ''
-    });
+    Object.assign(drawn, {session: s}, onScreen());
     const head = document.createElement('div');
     drawn.text = document.createTextNode('');
     head.append(drawn.text);
@@ -129,11 +124,10 @@ function startBlock(n, echo) {
 // The typed line stands behind the last prompt, in the last block, and keeps
 // the focus when it moves there.
 function keepLineAtEnd() {
-  const line = typingLine;
-  if (drawn.block.lastChild === line) return;
-  const focused = document.activeElement === line;
-  drawn.block.append(line);
-  if (focused) line.focus({preventScroll: true});
+  if (drawn.block.lastChild === typingLine) return;
+  const focused = document.activeElement === typingLine;
+  drawn.block.append(typingLine);
+  if (focused) typingLine.focus({preventScroll: true});
 }
 
 // Once a frame at most, after the frame's changes.
@@ -149,12 +143,11 @@ function scrollToEnd() {
 
 function drawControls(s, v) {
   const closed = s.ended || !state.engine;
-  const line = typingLine;
-  line.disabled = closed;
-  line.hidden = s.ended;
+  typingLine.disabled = closed;
+  typingLine.hidden = s.ended;
   if (v.lineSet.n !== drawn.lineSet) {
     drawn.lineSet = v.lineSet.n;
-    line.value = v.lineSet.text;
+    typingLine.value = v.lineSet.text;
   }
   $('eof').disabled = closed;
   $('open').disabled = closed || s.running;
@@ -187,20 +180,53 @@ const EMPTY_STACK = {
   below: null
 };
 
+// What the stepper shows: the chosen step on its line, or, while step q is
+// asked, its line and token with the steps before it (the last of them, in
+// this line, as the one shown). Null before any step.
+function stepperView(v, q) {
+  if (q < 0) {
+    const step = stepAt(v.chosen);
+    if (!step) return null;
+    const read = readAt(step.read);
+    const at = v.chosen - read.first;
+    return {
+      read,
+      token: step.token,
+      k: v.chosen,
+      shown: read.count,
+      node: step.node,
+      pos: `Step ${at + 1} of ${read.count} of this line; ${v.chosen + 1} of ${
+          stepCount()} in all.`
+    };
+  }
+  const step = stepAt(q);
+  const read = readAt(step.read);
+  return {
+    read,
+    token: step.token,
+    k: q - 1 >= read.first ? q - 1 : -1,
+    shown: q - read.first,
+    node: q > 0 ? stepAt(q - 1).node : EMPTY_STACK,
+    pos: `Step ${q - read.first + 1} of this line is asked.`
+  };
+}
+
 function drawStepper(s, v) {
   const q = asked();
   drawPredict(v, q);
-  if (q >= 0) return drawAsked(s, q);
-  const k = v.chosen;
-  const step = stepAt(k);
+  const view = stepperView(v, q);
+  const stepping = view !== null && q < 0;  // nothing moves while asked
   const playing = v.playing !== null;
-  $('play').disabled = !step;
+  $('play').disabled = !stepping;
   setText($('play'), playing ? 'Pause' : 'Play');
   $('play').setAttribute('aria-pressed', String(playing));
-  drawStack(step ? step.node : s.node);
-  drawHeld(step ? held(k) : []);
-  if (!step) {
-    for (const id of ['prev', 'next', 'reset', 'scrub']) $(id).disabled = true;
+  $('prev').disabled = !stepping || view.k === 0;
+  $('next').disabled = !stepping || view.k === stepCount() - 1;
+  $('reset').disabled = !stepping;
+  $('scrub').disabled = !stepping || view.shown < 2;
+  drawStack(view ? view.node : s.node);
+  drawHeld(view && view.k >= 0 ? held(view.k) : []);
+  if (!view) {
     if (drawn.stepper) {
       $('chosen').replaceChildren();
       $('steps').replaceChildren();
@@ -212,54 +238,28 @@ function drawStepper(s, v) {
     chooseBlock(null);
     return;
   }
-  const read = readAt(step.read);
-  const at = k - read.first;
-  $('prev').disabled = k === 0;
-  $('next').disabled = k === stepCount() - 1;
-  $('reset').disabled = false;
-  const scrub = $('scrub');
-  scrub.disabled = read.count < 2;
-  scrub.max = String(read.count);
-  scrub.value = String(at + 1);
-  scrub.setAttribute('aria-valuetext', `step ${at + 1} of ${read.count}`);
-  const moved = !drawn.stepper || drawn.stepper.k !== k ||
-      drawn.stepper.count !== read.count;
-  if (moved) {
-    drawChosen(read, step.token);
-    drawSteps(read, k);
-    drawn.stepper = {k, count: read.count};
+  const {read, k} = view;
+  if (stepping) {
+    const scrub = $('scrub');
+    scrub.max = String(read.count);
+    scrub.value = String(k - read.first + 1);
+    scrub.setAttribute(
+        'aria-valuetext', `step ${k - read.first + 1} of ${read.count}`);
   }
-  setText($('caption'), caption(k));
+  const key = `${q} ${k} ${view.shown}`;
+  const moved = drawn.stepper !== key;
+  if (moved) {
+    drawChosen(read, view.token);
+    drawSteps(read.first, view.shown, k);
+    drawn.stepper = key;
+  }
+  setText($('caption'), k >= 0 ? caption(k) : '');
   setText($('chosen-no'), String(read.line + 1));
-  setText(
-      $('step-pos'),
-      `Step ${at + 1} of ${read.count} of this line; ${k + 1} of ${
-          stepCount()} in all.`);
+  setText($('step-pos'), view.pos);
   chooseBlock(drawn.blocks[read.line] || null);
   // Last, after every change, so that this frame lays the page out once.
-  if (moved) keepInView($('steps'), $('steps').querySelector('[aria-current]'));
-}
-
-// While step q is asked: its line and its token, the steps before it and
-// the stack they left; nothing can be stepped until it is answered.
-function drawAsked(s, q) {
-  const step = stepAt(q);
-  const read = readAt(step.read);
-  const last = q - 1 >= read.first ? q - 1 : -1;  // shown, in this line
-  for (const id of ['prev', 'next', 'reset', 'scrub', 'play'])
-    $(id).disabled = true;
-  drawStack(q > 0 ? stepAt(q - 1).node : EMPTY_STACK);
-  drawHeld(last >= 0 ? held(last) : []);
-  const key = `asked ${q}`;
-  if (!drawn.stepper || drawn.stepper.k !== key) {
-    drawChosen(read, step.token);
-    drawSteps({first: read.first, count: q - read.first}, last);
-    drawn.stepper = {k: key, count: 0};
-  }
-  setText($('caption'), last >= 0 ? caption(last) : '');
-  setText($('chosen-no'), String(read.line + 1));
-  setText($('step-pos'), `Step ${q - read.first + 1} of this line is asked.`);
-  chooseBlock(drawn.blocks[read.line] || null);
+  if (moved && stepping)
+    keepInView($('steps'), $('steps').querySelector('[aria-current]'));
 }
 
 // The exercise: the mode, the question, the verdict and the score.
@@ -351,15 +351,13 @@ function gap(bytes) {
   return span;
 }
 
-function drawSteps(read, k) {
+// The count steps from first, k the current one.
+function drawSteps(first, count, k) {
   const items = [];
-  for (let j = read.first; j < read.first + read.count; ++j) {
+  for (let j = first; j < first + count; ++j) {
     const li = document.createElement('li');
     li.textContent = textOf(j);
-    const kind = kindOf(j);
-    if (kind !== 'push' && kind !== 'pop' && kind !== 'answer' &&
-        kind !== 'end')
-      li.classList.add('error');
+    if (isError(kindOf(j))) li.classList.add('error');
     if (j === k) li.setAttribute('aria-current', 'step');
     li.dataset.step = String(j);
     items.push(li);

@@ -33,7 +33,7 @@ const newView = () => ({
 const state = {
   engine: null,
   loading: null,  // the promise of the program being loaded
-  limits: {line: 0, stack: 0},
+  limits: {stack: 0},
   kinds: [],  // the bridge's names of the kinds of step
   session: newSession(),
   view: newView(),
@@ -148,19 +148,17 @@ function ranInput() {
   const v = state.view;
   const run = s.runs[s.runs.length - 1];
   v.chosen = stepCount() - 1;
+  const n = run.to - run.from;
   const said = [];
   if (v.predict.on) {
     reveal(v.predict.shown);  // the end of input is not asked
-    const n = run.to - run.from;
     if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
     if (n > 1)
       said.push(`${n} lines ran, to line ${run.to}: predict their steps`);
-  } else if (run.to - run.from === 1) {
+  } else if (n === 1) {
     said.push(`Line ${run.to}: ${textOf(stepCount() - 1)}`);
-  }
-  if (run.to - run.from > 1 && !v.predict.on) {
-    said.push(`${run.to - run.from} lines ran, to line ${run.to}; ${
-        lastAnswer(run.from)}`);
+  } else if (n > 1) {
+    said.push(`${n} lines ran, to line ${run.to}; ${lastAnswer(run.from)}`);
   }
   if (s.ended) said.push('The input has ended.');
   v.runSaid = {n: v.runSaid.n + 1, text: said.join('. ')};
@@ -184,11 +182,11 @@ function lastAnswer(n) {
 
 // --- Stepping -------------------------------------------------------------
 
-// Shows step k (within the session), said aloud when say is set.
-function choose(k, say = true) {
+// Shows step k (within the session), and says it aloud.
+function choose(k) {
   const v = state.view;
   v.chosen = stepCount() === 0 ? -1 : Math.max(0, Math.min(k, stepCount() - 1));
-  if (say) ++v.stepSaid;
+  ++v.stepSaid;
   render();
 }
 
@@ -249,7 +247,8 @@ function fromBase64(text) {
 const base = () => location.href.replace(/#.*/, '');
 const endMark = () => state.session.ended ? '&end' : '';
 
-// Whether the session's link is short enough for a browser to open.
+// Whether the session's link is short enough for a browser to open, with
+// room for the exercise link's mark, so that one rule serves both.
 function linkFits(s) {
   const length = base().length + 4 + Math.ceil(s.fedBytes * 4 / 3) +
       endMark().length + '&predict'.length;

@@ -20,7 +20,6 @@ const PRECISION = {
   pop: 6,
   answer: 8
 };
-const ERRORS = ['full', 'empty', 'zero divisor', 'unknown', 'cut'];
 
 // How many steps the page shows: all of them, unless a step is being asked.
 const shownSteps = () =>
@@ -50,8 +49,8 @@ function question(k) {
 }
 
 // A guess read as a number: decimal digits with a point, a sign and an
-// exponent, or inf or nan with a sign; NaN for anything else, and null
-// when it is no number at all.
+// exponent, or inf or nan with a sign; null for anything else, which is no
+// number at all.
 function guessed(text) {
   const t = text.trim().toLowerCase();
   if (/^[-+]?inf(inity)?$/.test(t)) return t[0] === '-' ? -Infinity : Infinity;
@@ -63,7 +62,7 @@ function guessed(text) {
 // Whether the guess is what step k printed.
 function isRight(k, guess) {
   const kind = kindOf(k);
-  if (ERRORS.includes(kind)) return guess.trim().toLowerCase() === 'error';
+  if (isError(kind)) return guess.trim().toLowerCase() === 'error';
   const f = guessed(guess);
   return f !== null && programText(f, PRECISION[kind]) === stepAt(k).value;
 }

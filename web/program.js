@@ -179,11 +179,12 @@ function onToken(start, end) {
   session().reads.tokenEnd.push(end);
 }
 
-// An output line was written: the kind of step it is and its value. The
-// stack after it is read from the program.
+// An output line was written, and the bridge has written it out, so that
+// the output ends with it: the kind of step it is and its value. The stack
+// after it is read from the program.
 function onStep(kind, value) {
   const s = session();
-  const end = s.out.data.lastIndexOf(10, s.out.length - 1);
+  const end = s.out.length - 1;  // its newline
   const reads = s.reads;
   const r = reads.line.length - 1;
   const steps = s.steps;
@@ -193,21 +194,18 @@ function onStep(kind, value) {
   steps.end.push(end);
   steps.kind.push(kind);
   steps.value.push(value);
-  steps.node.push(s.node = stackNow(s.node));
+  steps.node.push(s.node = stackNow(s.node, value));
   ++reads.count.data[r];
   s.lineStart = end + 1;
 }
 
-// The program's stack as a node, sharing what is below with the last one.
-function stackNow(node) {
+// The program's stack after a step of this value, as a node that shares
+// what is below with the last one. Only a push makes it deeper, by the
+// value it pushed.
+function stackNow(node, value) {
   const depth = state.engine._calc_depth();
   while (node.depth > depth) node = node.below;
-  if (depth > node.depth) {
-    const value =
-        state.engine.UTF8ToString(state.engine._calc_value(depth - 1));
-    node = {depth, value, below: node};
-  }
-  return node;
+  return depth > node.depth ? {depth, value, below: node} : node;
 }
 
 // A double as the program writes it at prec significant digits.
@@ -331,10 +329,7 @@ function loadProgram() {
   return loading.then((engine) => {
     if (state.loading !== loading) return false;  // restarted while loading
     state.engine = engine;
-    state.limits = {
-      line: engine._calc_max_line(),
-      stack: engine._calc_max_stack()
-    };
+    state.limits = {stack: engine._calc_max_stack()};
     state.kinds = [];
     for (let k = 0, name; (name = engine._calc_kind_name(k)) !== 0; ++k)
       state.kinds.push(engine.UTF8ToString(name));

@@ -177,6 +177,24 @@ const listen = (...ids) => page.evaluate((ids) => {
 }, ids);
 const heard = (id) => page.evaluate((id) => window.heard[id], id);
 
+// Opens a file of these bytes (a latin1 string) with the file control.
+async function openBytes(bytes, name = 'exercises.txt') {
+  await page.locator('#open').setInputFiles(
+      {name, mimeType: 'text/plain', buffer: Buffer.from(bytes, 'latin1')});
+}
+
+// Every caption of the session, stepping with Next from line 1.
+async function allCaptions() {
+  const captions = [];
+  await page.locator('#transcript [data-line="1"]').click();
+  for (;;) {
+    captions.push(await page.locator('#caption').textContent());
+    if (await page.locator('#next').isDisabled()) break;
+    await page.locator('#next').click();
+  }
+  return captions;
+}
+
 // What a save button downloads, as a latin1 string.
 async function saved(button) {
   const [download] = await Promise.all(
@@ -449,28 +467,6 @@ describe('Page/Stepping', () => {
         await page.close();
       });
 
-  test('errors and a cut line are explained', async () => {
-    await open();
-    await type('+');
-    await type('10 0 /');
-    await type('1e5');
-    await type('1 '.repeat(50));
-    const captions = [];
-    await page.locator('#transcript [data-line="1"]').click();
-    for (;;) {
-      captions.push(await page.locator('#caption').textContent());
-      if (await page.locator('#next').isDisabled()) break;
-      await page.locator('#next').click();
-    }
-    for (const words
-             of ['stack empty: the pop gives 0',
-                 'zero divisor: 10 stays on the stack',
-                 'unknown command e: the rest of the line is skipped',
-                 'line cut at 99 bytes: the rest is the next line'])
-      assert.ok(captions.includes(words), `${words} in ${captions}`);
-    await page.close();
-  });
-
   test('a step is announced only when a step is shown', async () => {
     await open();
     await type('3 4 +');
@@ -545,27 +541,7 @@ describe('Page/Stepping', () => {
         await page.locator('#caption').textContent(), 'the answer is 4');
     await page.close();
   });
-});
 
-// Opens a file of these bytes (a latin1 string) with the file control.
-async function openBytes(bytes, name = 'exercises.txt') {
-  await page.locator('#open').setInputFiles(
-      {name, mimeType: 'text/plain', buffer: Buffer.from(bytes, 'latin1')});
-}
-
-// Every caption of the session, stepping with Next from line 1.
-async function allCaptions() {
-  const captions = [];
-  await page.locator('#transcript [data-line="1"]').click();
-  for (;;) {
-    captions.push(await page.locator('#caption').textContent());
-    if (await page.locator('#next').isDisabled()) break;
-    await page.locator('#next').click();
-  }
-  return captions;
-}
-
-describe('Page/Stepper', () => {
   test('the operands in hand, and the scrubber, follow each step', async () => {
     await open();
     await type('3 4 +');
@@ -638,18 +614,23 @@ describe('Page/Stepper', () => {
     await page.close();
   });
 
-  test('a NUL line and a cut line have their own captions', async () => {
+  test('errors, a NUL line and a cut line are explained', async () => {
     await open();
     await openBytes(
+        '+\n10 0 /\n1e5\n' +
+        '1 '.repeat(50) + '\n' +
         '\x00' +
-        'a'.repeat(97) + '\n' +
-        '1 '.repeat(50) + '\n');
+        'a'.repeat(97) + '\n');
     await page.waitForSelector('body[data-state=ended]');
     const captions = await allCaptions();
-    assert.ok(
-        captions.includes(
-            'unknown command NUL: the rest of the line is skipped'),
-        captions.join('\n'));
+    for (const words
+             of ['stack empty: the pop gives 0',
+                 'zero divisor: 10 stays on the stack',
+                 'unknown command e: the rest of the line is skipped',
+                 'line cut at 99 bytes: the rest is the next line',
+                 'unknown command NUL: the rest of the line is skipped'])
+      assert.ok(captions.includes(words), `${words} in ${captions}`);
+    // The NUL line is as long as a cut one, and is not cut.
     assert.equal(
         captions.filter((c) => c.startsWith('line cut')).join(),
         'line cut at 99 bytes: the rest is the next line');
@@ -693,7 +674,7 @@ describe('Page/AsAPerson', () => {
       });
 
   test(
-      'text dropped during a file\'s run runs after it, line by line',
+      'text dropped during a file\'s run, which ends the input, is not run, and the page says so',
       async () => {
         await open();
         await openBytes('12 7 * 3 -\n'.repeat(150000) + '1 1 +\n');
@@ -709,22 +690,24 @@ describe('Page/AsAPerson', () => {
         await page.close();
       });
 
-  test('dropped lines typed during a run all run, in order', async () => {
-    await open();
-    await paste('12 7 * 3 -\n'.repeat(150000), {wait: false});
-    await page.waitForSelector('body[data-state=running]');
-    await drop({text: '1 2 +\n3 4 +\n5 6 +\n'});
-    await idle();
-    const blocks = page.locator('#transcript [data-line]');
-    const count = await blocks.count();
-    assert.equal(count, 150003);
-    const last = [];
-    for (let i = count - 3; i < count; ++i)
-      last.push((await blocks.nth(i).textContent()).split('\n')[0]);
-    assert.deepEqual(last, ['1 2 +', '3 4 +', '5 6 +']);
-    assert.equal(await page.locator('#line').inputValue(), '');
-    await page.close();
-  });
+  test(
+      'lines dropped during a paste\'s run all run after it, in order',
+      async () => {
+        await open();
+        await paste('12 7 * 3 -\n'.repeat(150000), {wait: false});
+        await page.waitForSelector('body[data-state=running]');
+        await drop({text: '1 2 +\n3 4 +\n5 6 +\n'});
+        await idle();
+        const blocks = page.locator('#transcript [data-line]');
+        const count = await blocks.count();
+        assert.equal(count, 150003);
+        const last = [];
+        for (let i = count - 3; i < count; ++i)
+          last.push((await blocks.nth(i).textContent()).split('\n')[0]);
+        assert.deepEqual(last, ['1 2 +', '3 4 +', '5 6 +']);
+        assert.equal(await page.locator('#line').inputValue(), '');
+        await page.close();
+      });
 
   test(
       'what a typed line, a paste and a file come to is said once',
