@@ -21,11 +21,21 @@ endif
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
+# Each target first installs what it needs and the machine lacks: the
+# groups of cmake/debian-packages and the presets' packages that it names
+# (cmake/setup.sh), as root with apt-get, otherwise through sudo, or it stops
+# with one line naming the packages and the command that installs them.
+SETUP = @sh cmake/setup.sh
+
+# A build folder whose last configure stopped short (its compiler missing,
+# say) keeps what it found then, such as no optimisation flags: once the
+# compiler is there, it is configured afresh.
+fresh = $(if $(wildcard build/$(1)/CMakeCache.txt),$(if $(wildcard \
+	build/$(1)/CMakeFiles/Makefile.cmake),,--fresh))
+
 all:
-	@for tool in g++ cmake; do command -v $$tool >/dev/null || { \
-	  echo "needs g++ and CMake 3.25 (Debian: apt-get install g++ cmake make)" >&2; \
-	  exit 1; }; done
-	cmake --preset release >/dev/null
+	$(SETUP) toolchain
+	cmake --preset release $(call fresh,release) >/dev/null
 	cmake --build --preset release
 
 # Builds the program and starts it on this terminal. What the build says
@@ -37,27 +47,31 @@ run:
 # Installs what the tests need and is missing (cmake/setup.sh), then builds
 # everything with warnings as errors and runs every test.
 test:
-	@sh cmake/setup.sh toolchain test
-	cmake --workflow --preset ci
+	$(SETUP) toolchain test
+	cmake --workflow --preset ci $(call fresh,ci)
 check: test
 
 # The same with clang++.
 clang:
-	cmake --workflow --preset clang
+	$(SETUP) toolchain test clang
+	cmake --workflow --preset clang $(call fresh,clang)
 
 # The whole suite built with clang++ under AddressSanitizer and UBSan.
 asan:
-	cmake --workflow --preset asan
+	$(SETUP) toolchain test asan
+	cmake --workflow --preset asan $(call fresh,asan)
 
 # The end-to-end cases under valgrind memcheck, and the memory bound.
 memcheck:
-	cmake --workflow --preset memcheck
+	$(SETUP) toolchain test memcheck
+	cmake --workflow --preset memcheck $(call fresh,memcheck)
 
 # Builds the fuzz target, replays the regression inputs and the seeds, then
 # fuzzes for FUZZ_SECONDS (new inputs go to build/fuzz/corpus).
 FUZZ_SECONDS ?= 60
 fuzz:
-	cmake --workflow --preset fuzz
+	$(SETUP) toolchain fuzz
+	cmake --workflow --preset fuzz $(call fresh,fuzz)
 	mkdir -p build/fuzz/corpus
 	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
@@ -66,30 +80,36 @@ fuzz:
 # Micro-benchmarks of the formatting, then the whole program against the
 # plain getc/printf/atof build (bench/compare.py --help for its options).
 bench:
-	cmake --workflow --preset bench >/dev/null
+	$(SETUP) toolchain bench
+	cmake --workflow --preset bench $(call fresh,bench) >/dev/null
 	./build/bench/bench/calc_bench
 	python3 bench/compare.py
 
 # One preset's configure, build and tests: make workflow PRESET=mingw
 workflow:
-	cmake --workflow --preset $(PRESET)
+	@[ -n "$(PRESET)" ] || { echo "usage: make workflow PRESET=NAME" >&2; exit 2; }
+	$(SETUP) toolchain test $(PRESET)
+	cmake --workflow --preset $(PRESET) $(call fresh,$(PRESET))
 
 # The whole suite on every other system (the presets that inherit "port"),
 # each compared with the x86-64 build.
-PORTS := $(shell python3 cmake/ports.py)
 ports: test
-	for p in $(PORTS); do cmake --workflow --preset $$p || exit 1; done
+	$(SETUP) ports
+	for p in $$(cmake -P cmake/presets.cmake); do \
+	  $(MAKE) workflow PRESET=$$p || exit 1; done
 
 # The console program as WebAssembly: node build/wasm/postfix_nortation_calc.js
 wasm:
-	cmake --preset wasm >/dev/null
+	$(SETUP) toolchain wasm
+	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target postfix_nortation_calc
 
 # The web page in build/web: open build/web/index.html, or serve it.
 WEB_FILES = web/index.html web/program.js web/captions.js web/predict.js \
 	web/draw.js web/page.js web/style.css
 web:
-	cmake --preset wasm >/dev/null
+	$(SETUP) toolchain wasm
+	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target calc_web
 	mkdir -p build/web
 	cp $(WEB_FILES) build/wasm/calc_web.js build/web/
@@ -97,15 +117,17 @@ web:
 # Serves build/web on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
 WEB_PORT ?= 8000
 web-serve: web
+	$(SETUP) serve
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 # The page in headless Chromium, driven by Playwright, against the native
-# program and its scanner (needs chromium and npm; installs playwright-core
-# and axe-core from web/).
+# program and its scanner (installs playwright-core and axe-core, at the
+# versions of web/package-lock.json, into web/node_modules).
 WEB_NATIVE = CALC_EXE=../build/ci/postfix_nortation_calc \
              CALC_SCAN=../build/ci/tests/calc_scan
 web-test: web
-	cmake --preset ci >/dev/null
+	$(SETUP) test page
+	cmake --preset ci $(call fresh,ci) >/dev/null
 	cmake --build --preset ci --target postfix_nortation_calc calc_scan
 	cd web && npm ci --no-audit --no-fund
 	cd web && $(WEB_NATIVE) npm test
@@ -113,24 +135,34 @@ web-test: web
 # The fast number paths against the C library in full: 10^8 doubles through
 # put_g and snprintf, 10^7 number tokens through to_double and strtod.
 exactness:
-	cmake --preset ci >/dev/null
+	$(SETUP) toolchain test
+	cmake --preset ci $(call fresh,ci) >/dev/null
 	cmake --build --preset ci --target calc_exactness
 	./build/ci/tests/calc_exactness 1
 
 # The page's speed in headless Chromium: typed lines at 100, 1,000 and
 # 10,000, a 10,000-line paste, a 1 MB file; it prints, it asserts nothing.
 web-bench: web
+	$(SETUP) page
 	cd web && npm ci --no-audit --no-fund
 	cd web && node tests/bench.mjs
 
-# The .deb and the .tar.gz, in build/release.
+# The .deb and the .tar.gz, in build/release. The .deb's Depends come from
+# dpkg-shlibdeps: without them it is not a package of this system's.
+DEB_RUNTIMES = libc6 libgcc-s1 libstdc++6
 package: all
+	$(SETUP) package
 	cd build/release && cpack
+	@depends=$$(dpkg-deb -f build/release/*.deb Depends); \
+	for lib in $(DEB_RUNTIMES); do case "$$depends," in *"$$lib"[\ ,]*) ;; \
+	  *) echo "the .deb does not depend on $$lib (Depends: $$depends)" >&2; \
+	     exit 1 ;; esac; done; echo "Depends: $$depends"
 
 # lintian must find no error and no warning in the .deb, and the program,
 # built and packaged, must have every hardening feature that Debian 12 gives
 # its own packages (control-flow integrity is not among them).
 package-check: package
+	$(SETUP) package-check
 	lintian --fail-on error,warning build/release/*.deb
 	rm -rf build/release/deb-root
 	dpkg-deb -x build/release/*.deb build/release/deb-root
@@ -146,45 +178,52 @@ package-reproducible: package
 	for f in build/repro/*; do cmp "$$f" "build/release/$${f##*/}" || exit 1; done
 	@echo "packages: reproducible"
 
-# The Windows .zip (a static .exe, the README and the licence), in build/mingw.
+# The Windows .zip (a static .exe, a readme for Windows and the licence), in
+# build/mingw.
 package-windows:
-	cmake --preset mingw >/dev/null
+	$(SETUP) toolchain mingw
+	cmake --preset mingw $(call fresh,mingw) >/dev/null
 	cmake --build --preset mingw --target postfix_nortation_calc
 	cd build/mingw && cpack
 
 # The source release of the last commit: build/postfix-nortation-calc-VERSION.tar.gz
 dist:
+	$(SETUP) dist
 	mkdir -p build
 	git archive --format=tar --prefix=postfix-nortation-calc-$(VERSION)/ HEAD | \
 	  gzip -9n >build/postfix-nortation-calc-$(VERSION).tar.gz
 	@echo build/postfix-nortation-calc-$(VERSION).tar.gz
 
-# The README's two commands, make run and make test, on a fresh Debian 12
-# root with only the toolchain and git (as root; needs mmdebstrap).
+# The README's commands on a fresh Debian 12 root with only the toolchain
+# and git (as root; needs Debian's mirror).
 fresh-test:
+	$(SETUP) fresh
 	sh cmake/fresh_test.sh
 
 # Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set;
-# either may hold blanks. .installed lists what was put in place; it is kept
-# outside build/, so that make uninstall works after make clean.
+# either may hold blanks. What it put in place is listed under the prefix
+# (cmake/install.sh), so that make uninstall with the same prefix and
+# DESTDIR removes it, after make clean and other installs too.
 PREFIX ?= /usr/local
 prefix ?= $(PREFIX)
 install: all
-	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)" .installed
+	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
 
-# Removes what the last install put in place, where it put it, and the
-# directories it made once they are empty.
+# Removes what make install with the same prefix and DESTDIR put in place,
+# and the directories it made once they are empty.
 uninstall:
-	sh cmake/install.sh uninstall .installed
+	DESTDIR="$(DESTDIR)" sh cmake/install.sh uninstall "$(prefix)"
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
           web/*.cpp web/*.js wasm/*.js web/tests/*.mjs
 
 format:
+	$(SETUP) format
 	clang-format -i $(SOURCES)
 
 # Fails when a file is not as clang-format would write it.
 format-check:
+	$(SETUP) format
 	clang-format --dry-run -Werror $(SOURCES)
 
 clean:

@@ -1,5 +1,5 @@
-# Packages made by CPack: a .deb and a .tar.gz on Linux, a .zip on Windows,
-# and the source tarball of `make dist` (git archive) as its source package.
+# Packages made by CPack: a .deb and a .tar.gz on Linux, a .zip on Windows.
+# The source release is make dist's (git archive), not CPack's.
 set(CPACK_PACKAGE_NAME ${CALC_PACKAGE})
 set(CPACK_PACKAGE_CONTACT
     "Seed 61ff483b maintainers <maintainers@users.noreply.c-seed-61ff483b.example>")
@@ -15,9 +15,6 @@ set(CPACK_STRIP_FILES ON)
 set(CPACK_CALC_STRIP ${CMAKE_STRIP})
 set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/stage_package.cmake)
 set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/fix_installed_size.cmake)
-set(CPACK_SOURCE_GENERATOR TGZ)
-set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build/" "/node_modules/")
-set(CPACK_SOURCE_PACKAGE_FILE_NAME ${CALC_PACKAGE}-${PROJECT_VERSION})
 if(WIN32)
   set(CPACK_GENERATOR ZIP)
   set(CPACK_SYSTEM_NAME win64)
