@@ -36,7 +36,8 @@ echo "install and uninstall by prefix: ok"
 
 # A user's tree, installed from by root, then by the user.
 useradd -m user
-su user -c 'git clone -q /root/calc ~/calc && cd ~/calc && make >/dev/null'
+git clone -q /root/calc /home/user/calc && chown -R user: /home/user/calc
+su user -c 'cd ~/calc && make >/dev/null'
 (cd /home/user/calc && make install >/dev/null && make uninstall)
 su user -c 'cd ~/calc && make install prefix=$HOME/.local >/dev/null &&
   ~/.local/bin/postfix_nortation_calc </dev/null >/dev/null &&
