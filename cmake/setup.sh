@@ -41,7 +41,7 @@ done
 # Whether a package is there: dpkg knows on Debian; a command of its name
 # also counts (npm within another vendor's nodejs, a tool built by hand).
 present() {
-  command -v "$1" >/dev/null 2>&1 && return
+  case $(command -v "$1" 2>/dev/null) in /*) return 0 ;; esac  # no keyword
   if command -v dpkg-query >/dev/null 2>&1; then
     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'ok installed'
     return
