@@ -2,7 +2,7 @@
 MAKEFLAGS += --no-print-directory
 .PHONY: all run test check workflow fresh-test clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
-        exactness \
+        exactness man \
         web web-serve web-test web-bench format format-check clean
 
 VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -113,6 +113,11 @@ web:
 	cmake --build --preset wasm --target calc_web
 	mkdir -p build/web
 	cp $(WEB_FILES) build/wasm/calc_web.js build/web/
+
+# The manual page, as man shows it.
+man:
+	$(SETUP) man
+	@man ./doc/postfix_nortation_calc.1
 
 # Serves build/web on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
 WEB_PORT ?= 8000
