@@ -32,9 +32,11 @@ const newView = () => ({
 
 const state = {
   engine: null,
-  loading: null,  // the promise of the program being loaded
-  limits: {stack: 0},
-  kinds: [],  // the bridge's names of the kinds of step
+  loading: null,                // the promise of the program being loaded
+  limits: {stack: 0, line: 0},  // the program's, from the bridge
+  kinds: [],                    // the bridge's names of the kinds of step
+  errorKinds: [],               // those that write an error line
+  precision: {},  // the digits a kind's value is written with, by name
   session: newSession(),
   view: newView(),
 };
