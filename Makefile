@@ -87,7 +87,7 @@ wasm:
 
 # The web page in build/web: open build/web/index.html, or serve it.
 WEB_FILES = web/index.html web/program.js web/captions.js web/predict.js \
-	web/expression.js web/draw.js web/page.js web/style.css
+	web/expression.js web/levels.js web/draw.js web/page.js web/style.css
 web:
 	cmake --preset wasm >/dev/null
 	cmake --build --preset wasm --target calc_web

@@ -1,5 +1,7 @@
 // The page as a place to practise, in a real browser against the native
-// program: the chosen line as its expression (#infix, #tree).
+// program: the chosen line as its expression (#infix, #tree), and exercise
+// sets made by level (#level, #new-exercise), whose files and transcripts
+// must be what the native program makes of them.
 //
 //   CALC_EXE=../build/ci/postfix_nortation_calc node --test tests/
 //
@@ -227,5 +229,102 @@ describe('Page/Expression', () => {
       }
       await close();
     }
+  });
+});
+
+// Makes a set of the level (from 1) as a person does: a click on the level
+// list, the arrow keys to the level, a click on New exercise set.
+async function makeSet(level) {
+  await page.locator('label[for=level]').click();
+  await page.keyboard.press('Home');
+  for (let i = 1; i < level; ++i) await page.keyboard.press('ArrowDown');
+  assert.equal(await page.locator('#level').inputValue(), String(level));
+  await page.locator('#new-exercise').click();
+  await page.waitForFunction(
+      () => /^Exercise set/.test(
+          document.getElementById('run-said').textContent));
+  await idle();
+}
+
+const levels = async () => (await page.locator('#level option').count());
+
+describe('Page/Levels', () => {
+  test(
+      'every level: the program\'s transcript of its set, and its promise',
+      async () => {
+        await open();
+        const count = await levels();
+        assert.ok(count >= 5, `${count} levels`);
+        for (let level = 1; level <= count; ++level) {
+          await makeSet(level);
+          assert.equal(
+              await page.locator('#predict').getAttribute('aria-pressed'),
+              'true');
+          const said = await page.locator('#run-said').textContent();
+          assert.match(said, new RegExp(`^Exercise set ${level}-\\d+: `));
+          assert.match(said, /predict their steps/);
+          const file = await saved('#save-input');
+          assert.match(
+              file.name, new RegExp(`^exercises-${level}-\\d+\\.txt$`));
+          const lines = file.text.slice(0, -1).split('\n');
+          assert.ok(lines.length >= 5, `level ${level}: ${lines.length} lines`);
+          await page.locator('#eof').click();
+          await page.waitForSelector('body[data-state=ended]');
+          const transcript = (await saved('#save')).text;
+          assert.equal(transcript, native(file.text), `level ${level}`);
+          const errors = transcript.match(/^error: .*/gm) ?? [];
+          if (level === 1) {
+            for (const line of lines) assert.match(line, /^\d+ \d+ [-+*/]$/);
+          }
+          if (level === count) assert.ok(errors.length > 0, 'the hardest errs');
+          if (level === 4) {
+            for (const error
+                     of ['stack empty', 'zero divisor', 'unknown command'])
+              assert.ok(
+                  errors.some((e) => e.startsWith(`error: ${error}`)), error);
+          }
+          if (level < 4) assert.deepEqual(errors, [], `level ${level}`);
+          // The next press makes another set of the level.
+          await makeSet(level);
+          assert.notEqual((await saved('#save-input')).text, file.text);
+        }
+        await close();
+      });
+
+  test(
+      'the exercise link of a set opens its lines, and so does its name',
+      async () => {
+        await open();
+        await makeSet(3);
+        const file = await saved('#save-input');
+        await page.locator('#copy-exercise').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        const mark = /&predict&set=(3-\d+)$/.exec(href);
+        assert.ok(mark, href);
+        await close();
+        for (const url of [href, `${pageUrl}#set=${mark[1]}&predict`]) {
+          await open(url);
+          assert.equal((await saved('#save-input')).text, file.text, url);
+          assert.equal(await page.locator('#level').inputValue(), '3');
+          assert.equal(
+              await page.locator('#predict').getAttribute('aria-pressed'),
+              'true');
+          assert.equal(
+              (await saved('#save-input')).name, `exercises-${mark[1]}.txt`);
+          await close();
+        }
+      });
+
+  test('a learner who turned predict mode off keeps it off', async () => {
+    await open();
+    await page.locator('#predict').click();
+    await page.locator('#predict').click();
+    await makeSet(2);
+    assert.equal(
+        await page.locator('#predict').getAttribute('aria-pressed'), 'false');
+    assert.match(
+        await page.locator('#run-said').textContent(),
+        /^Exercise set 2-\d+: 6 lines of level 2, .*6 lines ran/);
+    await close();
   });
 });
