@@ -106,7 +106,7 @@ wasm:
 
 # The web page in build/web: open build/web/index.html, or serve it.
 WEB_FILES = web/index.html web/program.js web/captions.js web/predict.js \
-	web/draw.js web/page.js web/style.css
+	web/expression.js web/levels.js web/draw.js web/page.js web/style.css
 web:
 	$(SETUP) toolchain wasm
 	cmake --preset wasm $(call fresh,wasm) >/dev/null

@@ -19,6 +19,8 @@ double val[MAX_STACK];
 
 }  // namespace
 
+const Watcher *watcher = nullptr;  // do_calc's, which nothing watches here
+
 void push(double f) {
   if (sp < MAX_STACK) {
     printf("push  sp:%d  val:%g\n", sp, f);

@@ -25,11 +25,83 @@ constexpr char QUIT[] = "*********  Quit  **********\n";
 // check inputs (the fuzz target, bench/gen_input.py, tests/differential.py)
 // take them from here.
 constexpr char OPERATORS[] = "+-*/";
+// The lines do_calc writes of its own: an answer (then the value and '\n'),
+// a zero divisor, and an unknown command (then its byte, if any, and '\n').
+constexpr char ANSWER[] = "answer : ";
+constexpr char ZERO_DIVISOR[] = "error: zero divisor\n";
+constexpr char UNKNOWN_COMMAND[] = "error: unknown command ";
+// Significant digits of a value: "%g" in a trace or stack-full line, "%.8g"
+// in an answer.
+constexpr int TRACE_PREC = 6;
+constexpr int ANSWER_PREC = 8;
 // Evaluates the line from line on, one token per call, using op for the
 // token; returns 1 to ask for another line, 0 at the end of input.
 int do_calc(char *line, char *op);
 
+// The kinds of output line the evaluation writes, one per step: push and pop
+// traces, the stack's errors, an answer, a zero divisor, an unknown command.
+// Of the last two a watcher may tell apart what the program does not: a cut
+// (the unknown empty token where a line cut at MAX_LINE - 1 bytes stops) and
+// the end (the closing banner, which main writes).
+enum class Step : unsigned char {
+  push,
+  full,
+  pop,
+  empty,
+  answer,
+  zero_divisor,
+  unknown,
+  cut,
+  end
+};
+constexpr int STEP_KINDS = static_cast<int>(Step::end) + 1;
+constexpr const char *STEP_NAMES[STEP_KINDS] = {
+    "push",         "full",    "pop", "empty", "answer",
+    "zero divisor", "unknown", "cut", "end"};
+// Whether a kind's line begins "error: ".
+constexpr bool is_error(Step kind) {
+  return kind == Step::full || kind == Step::empty ||
+         kind == Step::zero_divisor || kind == Step::unknown ||
+         kind == Step::cut;
+}
+// The significant digits a kind's line writes its value with; 0 for none.
+constexpr int precision(Step kind) {
+  if (kind == Step::answer) return ANSWER_PREC;
+  if (kind == Step::push || kind == Step::full || kind == Step::pop)
+    return TRACE_PREC;
+  return 0;
+}
+
+// The one seam between the program and whatever watches it (the web page's
+// bridge); the console has no watcher. token is called for each token
+// do_calc takes: op holds it, and next is where it ends in the line buffer.
+// step is called for each line a step writes, once it is in the output: its
+// kind, and the value it is about (0 where it has none). A push's value is
+// made of the values popped since its token began: none for a number, the
+// two operands for an operator.
+struct Watcher {
+  void (*token)(const char *op, const char *next);
+  void (*step)(Step kind, double value);
+};
+extern const Watcher *watcher;  // stack.cpp; null unless one is set
+inline void tell_token(const char *op, const char *next) {
+  if (watcher != nullptr) [[unlikely]]
+    watcher->token(op, next);
+}
+inline void tell_step(Step kind, double value) {
+  if (watcher != nullptr) [[unlikely]]
+    watcher->step(kind, value);
+}
+
 // stack.cpp
+// The lines of the operand stack: a push's and a pop's trace ("push  sp:",
+// the slot, "  val:", the value, '\n'), a push onto a full stack (then the
+// value and '\n') and a pop of an empty one.
+constexpr char PUSH_TRACE[] = "push  sp:";
+constexpr char POP_TRACE[] = "pop   sp:";
+constexpr char TRACE_VAL[] = "  val:";
+constexpr char STACK_FULL[] = "error: stack full, can't push ";
+constexpr char STACK_EMPTY[] = "error: stack empty\n";
 void push(double f);  // pushes f with its trace line, or reports a full stack
 double pop();  // pops the top with its trace line; 0 and an error when empty
 // The stack as it stands, for the web page: the number of values held, and

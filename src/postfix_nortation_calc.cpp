@@ -12,22 +12,46 @@
 
 namespace calc {
 
+namespace {
+
+void zero_divisor() {
+  put(ZERO_DIVISOR, sizeof ZERO_DIVISOR - 1);
+  tell_step(Step::zero_divisor, 0.0);
+}
+
+// The line of an unknown command: its byte, or none for the empty token.
+void unknown_command(char c) {
+  constexpr size_t kLen = sizeof UNKNOWN_COMMAND - 1;
+  char text[kLen + 2];
+  std::memcpy(text, UNKNOWN_COMMAND, kLen);
+  size_t n = kLen;
+  if (c != '\0') text[n++] = c;
+  text[n++] = '\n';
+  put(text, n);
+  tell_step(Step::unknown, 0.0);
+}
+
+}  // namespace
+
 // Takes the next token of the line and acts on it, then evaluates the rest of
 // the line by calling itself. Every call consumes at least one byte, so one
 // line nests at most MAX_LINE calls. Returns 1 when the line ends with its
 // newline or an unknown command, 0 when it reaches the end-of-input byte.
 int do_calc(char *line, char *op) {
-  constexpr char kZeroDivisor[] = "error: zero divisor\n";
   int rslt = 1;
   double op2;
   line = getop(line, op);
+  tell_token(op, line);
   unsigned char c = static_cast<unsigned char>(op[0]);
   if (c == '\n') {
-    char text[64];
-    std::memcpy(text, "answer : ", 9);
-    char *end = put_g(text + 9, pop(), 8);
+    constexpr int kLen = sizeof ANSWER - 1;
+    char text[kLen + TEXT_MAX + 1];
+    std::memcpy(text, ANSWER, kLen);
+    double f = pop();
+    char *end = put_g(text + kLen, f, ANSWER_PREC);
     *end++ = '\n';
     put(text, static_cast<size_t>(end - text));
+    tell_step(Step::answer, f);
     return rslt;
   }
   if (c == 0xFF) {
@@ -50,13 +74,9 @@ int do_calc(char *line, char *op) {
     if (op2 != 0.0)
       push(pop() / op2);
     else
-      put(kZeroDivisor, sizeof kZeroDivisor - 1);
+      zero_divisor();
   } else {
-    char text[32] = "error: unknown command ";  // then the byte, if any
-    size_t n = std::strlen(text);
-    if (op[0] != '\0') text[n++] = op[0];
-    text[n++] = '\n';
-    put(text, n);
+    unknown_command(op[0]);
     return rslt;
   }
   rslt = do_calc(line, op);

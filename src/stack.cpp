@@ -43,11 +43,11 @@ constinit auto line = [] {
   std::array<Line, MAX_STACK> t{};
   for (int slot = 0; slot < MAX_STACK; ++slot) {
     char *p = t[slot].text;
-    for (char c : "pop   sp:") *p++ = c;
+    for (char c : POP_TRACE) *p++ = c;
     --p;  // over the NUL
     if (slot >= 10) *p++ = static_cast<char>('0' + slot / 10);
     *p++ = static_cast<char>('0' + slot % 10);
-    for (char c : "  val:") *p++ = c;
+    for (char c : TRACE_VAL) *p++ = c;
     t[slot].head = static_cast<int>(p - t[slot].text) - 1;
   }
   return t;
@@ -58,8 +58,8 @@ void trace_push(int slot, double f) {
   Line &l = line[slot];
   char *p = room(kLineMax);
   std::memcpy(p, l.text, kCopy);
-  std::memcpy(p, "push  ", 6);
-  char *end = put_g(p + l.head, f, 6);
+  std::memcpy(p, PUSH_TRACE, sizeof PUSH_TRACE - 1);  // over "pop   sp:"
+  char *end = put_g(p + l.head, f, TRACE_PREC);
   *end++ = '\n';
   std::memcpy(l.text + l.head, p + l.head, kTextCopy);
   l.len = static_cast<int>(end - p);
@@ -74,29 +74,33 @@ void trace_pop(int slot) {
 
 }  // namespace
 
+const Watcher *watcher = nullptr;
+
 void push(double f) {
   if (sp < MAX_STACK) {
     trace_push(sp, f);
     val[sp++] = f;
+    tell_step(Step::push, f);
     return;
   }
-  constexpr char kFull[] = "error: stack full, can't push ";
-  constexpr int kLen = sizeof kFull - 1;
+  constexpr int kLen = sizeof STACK_FULL - 1;
   char *p = room(kLen + TEXT_MAX + 1);
-  std::memcpy(p, kFull, kLen);
-  char *end = put_g(p + kLen, f, 6);
+  std::memcpy(p, STACK_FULL, kLen);
+  char *end = put_g(p + kLen, f, TRACE_PREC);
   *end++ = '\n';
   wrote(static_cast<int>(end - p));
+  tell_step(Step::full, f);
 }
 
 double pop() {
   if (sp > 0) {
     --sp;
     trace_pop(sp);
+    tell_step(Step::pop, val[sp]);
     return val[sp];
   }
-  constexpr char kEmpty[] = "error: stack empty\n";
-  put(kEmpty, sizeof kEmpty - 1);
+  put(STACK_EMPTY, sizeof STACK_EMPTY - 1);
+  tell_step(Step::empty, 0.0);
   return 0.0;
 }
 

@@ -43,4 +43,80 @@ TEST(DoCalc, EvaluatesAByteAsAnOperatorExactlyWhenInOperators) {
   }
 }
 
+// What a watcher was told, one entry per call: "token T" (the newline as
+// "\\n", the empty token as ""), or a step's kind and value, with whether
+// the output then ended with that step's line.
+std::string told;
+void RecordToken(const char *op, const char *) {
+  told += std::string("token ") + (op[0] == '\n' ? "\\n" : op) + "|";
+}
+void RecordStep(calc::Step kind, double value) {
+  char text[calc::TEXT_MAX + 1];
+  *calc::put_g(text, value, 6) = '\0';
+  std::string last(calc::output.buf, calc::output.len);
+  last.erase(0, last.rfind('\n', last.size() - 2) + 1);
+  const char *heads[] = {"push",
+                         "error: stack full",
+                         "pop",
+                         "error: stack empty",
+                         "answer",
+                         "error: zero divisor",
+                         "error: unknown",
+                         "error: unknown",
+                         "*"};
+  bool written = last.rfind(heads[static_cast<int>(kind)], 0) == 0;
+  told += std::string(calc::STEP_NAMES[static_cast<int>(kind)]) + " " + text +
+          (written ? "" : " (not yet written)") + "|";
+}
+constexpr calc::Watcher kRecorder = {RecordToken, RecordStep};
+
+// The watcher is told of each token in turn and of each line as the step
+// writes it, with the value it is about; the output is the console's.
+TEST(Watcher, IsToldEachTokenAndEachLineAsItIsWritten) {
+  struct Case {
+    const char *line, *told;
+  } cases[] = {
+      {"2 3 +\n",
+       "token 2|push 2|token 3|push 3|token +|pop 3|pop 2|push 5|token \\n|"
+       "pop 5|answer 5|"},
+      {"1 0 / x\n",
+       "token 1|push 1|token 0|push 0|token /|pop 0|zero divisor 0|token x|"
+       "unknown 0|"},
+      {"-\n", "token -|empty 0|empty 0|push 0|token \\n|pop 0|answer 0|"},
+  };
+  for (const Case &c : cases) {
+    char line[calc::MAX_LINE];
+    char op[calc::MAX_LINE];
+    std::strcpy(line, c.line);
+    StdoutCapture watched;
+    told.clear();
+    calc::watcher = &kRecorder;
+    calc::do_calc(line, op);
+    calc::watcher = nullptr;
+    std::string watched_out = watched.text();
+    while (calc::depth() > 0) calc::pop();
+    watched.text();
+    EXPECT_EQ(told, c.told) << c.line;
+    std::strcpy(line, c.line);
+    StdoutCapture plain;
+    calc::do_calc(line, op);
+    EXPECT_EQ(plain.text(), watched_out) << c.line;
+    while (calc::depth() > 0) calc::pop();
+    plain.text();
+  }
+}
+
+// A full stack is told as such, with the value it drops.
+TEST(Watcher, IsToldOfAFullStackAndTheValueDropped) {
+  StdoutCapture capture;
+  for (int i = 0; i < calc::MAX_STACK; ++i) calc::push(i);
+  told.clear();
+  calc::watcher = &kRecorder;
+  calc::push(0.5);
+  calc::watcher = nullptr;
+  EXPECT_EQ(told, "full 0.5|");
+  while (calc::depth() > 0) calc::pop();
+  capture.text();
+}
+
 }  // namespace

@@ -4,14 +4,13 @@
 // calc_run, which reads and evaluates lines while bytes are there, exactly as
 // main does; calc_close is the end of input.
 //
-// The page also follows the evaluation. In this build do_calc calls
-// web_getop, web_push and web_pop (CMake renames them in its file only),
-// which call the program's own getop, push and pop, write out what the
-// program has written so far, and tell the page what happened: where the
-// scanner stood in the line buffer, and, for each output line, what kind of
-// step it is, the value it is about and the stack after it. The page thus
-// learns what each token did without a scanner or a parser of its own, and
-// the console's own path is untouched.
+// The page also follows the evaluation, through the program's one seam: the
+// bridge is its watcher (calc.h), told of each token do_calc takes and of
+// each line a step writes. It writes out what the program has written so
+// far and tells the page what happened: where the scanner stood in the line
+// buffer, and, for each output line, what kind of step it is, the value it is
+// about and how many of its token's pops made a push's value. The page thus
+// learns what each token did without a scanner or a parser of its own.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -21,37 +20,17 @@
 
 namespace {
 
+using calc::Step;
+
 bool closed = false;  // the page has ended the input
 bool ended = false;   // the closing banner has been written
 char line[calc::MAX_LINE];
 char op[calc::MAX_LINE];
 char text[calc::TEXT_MAX + 1];  // a value as the program writes it, NUL-ended
 
-// What an output line is. push and pop write their own lines; do_calc
-// writes one of its own only for the newline (the answer), for '/' (a zero
-// divisor: the one operator that can fail) and for any other byte that is
-// not a number (an unknown command, or the buffer's end when the line was
-// cut); the closing banner is the end.
-enum Kind {
-  kPush,
-  kFull,
-  kPop,
-  kEmpty,
-  kAnswer,
-  kZeroDivisor,
-  kUnknown,
-  kCut,
-  kEnd,
-  kKinds
-};
-constexpr const char *KIND_NAMES[kKinds] = {"push",    "full",   "pop",
-                                            "empty",   "answer", "zero divisor",
-                                            "unknown", "cut",    "end"};
-
 int read_len = 0;     // the bytes of the line being evaluated
-char token = 0;       // the first byte of the token last cut, NUL if empty
-bool at_cut = false;  // that token is the empty one at a cut line's end
-double popped = 0;    // the value the last pop gave
+bool at_cut = false;  // the last token is the empty one at a cut line's end
+int pops = 0;         // pops since the last token began
 
 // The bridge's one flush rule: the page reads stdout as it is written, so
 // what the program wrote goes out before each event the page is told of and
@@ -72,84 +51,75 @@ EM_JS(void, page_read, (const char *buf, int len),
       { Module['onRead'](HEAPU8.subarray(buf, buf + len)); });
 EM_JS(void, page_token, (int start, int end),
       { Module['onToken'](start, end); });
-EM_JS(void, page_step, (int kind, const char *value),
-      { Module['onStep'](kind, UTF8ToString(value)); });
+EM_JS(void, page_step, (int kind, const char *value, int fed),
+      { Module['onStep'](kind, UTF8ToString(value), fed); });
 
 namespace {
 
-// Tells the page of the output line just written, after writing it out.
-void step(Kind kind, const char *value) {
-  hand_over();
-  page_step(kind, value);
+// The token in op, which ends at next in the line buffer. The empty one, at
+// the terminator, is the one byte there, which getop did not copy.
+void on_token(const char *op, const char *next) {
+  auto len = static_cast<int>(std::strlen(op));
+  int start = static_cast<int>(next - ::line) - (len > 0 ? len : 1);
+  at_cut = len == 0 && start == read_len;
+  pops = 0;
+  page_token(start, start + len);
 }
 
-// The line do_calc wrote for the token before, if it wrote one.
-void own_line() {
-  if (calc::output.len == 0) return;
-  if (token == '\n')
-    step(kAnswer, text_of(popped, 8));
-  else if (token != '\0' && std::strchr(calc::OPERATORS, token) != nullptr)
-    step(kZeroDivisor, "");
-  else
-    step(at_cut ? kCut : kUnknown, "");
+// Tells the page of the output line just written, after writing it out:
+// its kind, its value as the line writes it ("" for none) and, for a push,
+// the number of pops before it in its token, whose values made it.
+void on_step(Step kind, double value) {
+  hand_over();
+  if (kind == Step::unknown && at_cut) kind = Step::cut;
+  // An empty stack's pop gives 0, which is said as a trace writes a value.
+  int prec = kind == Step::empty ? calc::TRACE_PREC : calc::precision(kind);
+  int fed = kind == Step::push || kind == Step::full ? pops : 0;
+  if (kind == Step::pop || kind == Step::empty) ++pops;
+  page_step(static_cast<int>(kind), prec > 0 ? text_of(value, prec) : "", fed);
 }
+
+constexpr calc::Watcher kBridge = {on_token, on_step};
 
 }  // namespace
 
-namespace calc {
-
-char *web_getop(char *str, char *op) {
-  own_line();
-  char *next = getop(str, op);
-  auto len = static_cast<int>(std::strlen(op));
-  // The token is the len bytes in front of next; the empty one, at the
-  // terminator, is the one byte there, which it did not copy.
-  int start = static_cast<int>(next - ::line) - (len > 0 ? len : 1);
-  token = op[0];
-  at_cut = len == 0 && start == read_len;
-  page_token(start, start + len);
-  return next;
-}
-
-void web_push(double f) {
-  int before = depth();
-  push(f);
-  step(depth() > before ? kPush : kFull, text_of(f, 6));
-}
-
-double web_pop() {
-  int before = depth();
-  popped = pop();
-  step(depth() < before ? kPop : kEmpty, text_of(popped, 6));
-  return popped;
-}
-
-}  // namespace calc
-
-// The program's limit, for the page.
+// The program's limits, for the page: the values the stack holds, and the
+// bytes of a line the line reader takes at once, its newline included.
 extern "C" int calc_max_stack() { return calc::MAX_STACK; }
+extern "C" int calc_max_line() { return calc::MAX_LINE - 1; }
 
 // The name of a kind of step, or null past the last.
 extern "C" const char *calc_kind_name(int kind) {
-  return kind >= 0 && kind < kKinds ? KIND_NAMES[kind] : nullptr;
+  return kind >= 0 && kind < calc::STEP_KINDS ? calc::STEP_NAMES[kind]
+                                              : nullptr;
+}
+
+// Whether a kind of step writes an error line, and the significant digits
+// of the value it writes (0 for none).
+extern "C" int calc_kind_is_error(int kind) {
+  return calc::is_error(static_cast<Step>(kind)) ? 1 : 0;
+}
+extern "C" int calc_kind_precision(int kind) {
+  return calc::precision(static_cast<Step>(kind));
 }
 
 // The number of values on the stack, and the one in a slot, as the trace
 // writes it (NUL-terminated).
 extern "C" int calc_depth() { return calc::depth(); }
 extern "C" const char *calc_value(int slot) {
-  return text_of(calc::peek(slot), 6);
+  return text_of(calc::peek(slot), calc::TRACE_PREC);
 }
 
-// Any double as the program writes it at prec (6 in the trace, 8 in an
-// answer) significant digits: how the page tells whether a guess is the
-// value the program printed.
+// Any double as the program writes it at prec significant digits (a kind's
+// calc_kind_precision): how the page tells whether a guess is the value the
+// program printed.
 extern "C" const char *calc_format(double f, int prec) {
   return text_of(f, prec);
 }
 
-// The banner and the first prompt.
+// The banner and the first prompt; from now on the bridge watches.
 extern "C" void calc_start() {
+  calc::watcher = &kBridge;
   calc::put(calc::BANNER, sizeof calc::BANNER - 1);
   calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
   hand_over();
@@ -165,11 +135,10 @@ extern "C" int calc_run(int lines) {
     hand_over();
     page_read(line, read_len);
     if (calc::do_calc(line, op) == 1) {
-      own_line();
       calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
     } else {
       calc::put(calc::QUIT, sizeof calc::QUIT - 1);
-      step(kEnd, "");
+      on_step(Step::end, 0.0);
       ended = true;
     }
     hand_over();

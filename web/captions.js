@@ -47,9 +47,8 @@ function tokenSteps(k) {
 
 const isPop = (j) => kindOf(j) === 'pop' || kindOf(j) === 'empty';
 
-// The kinds of step whose line is an error line.
-const ERROR_KINDS = ['full', 'empty', 'zero divisor', 'unknown', 'cut'];
-const isError = (kind) => ERROR_KINDS.includes(kind);
+// Whether a kind of step writes an error line, as the bridge says.
+const isError = (kind) => state.errorKinds.includes(kind);
 
 // The operands in hand at step k: the values its token has popped and not
 // yet combined, the last popped first (the left operand before the right).

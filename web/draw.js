@@ -226,6 +226,7 @@ function drawStepper(s, v) {
   $('scrub').disabled = !stepping || view.shown < 2;
   drawStack(view ? view.node : s.node);
   drawHeld(view && view.k >= 0 ? held(view.k) : []);
+  drawExpression(view);
   if (!view) {
     if (drawn.stepper) {
       $('chosen').replaceChildren();

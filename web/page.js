@@ -18,6 +18,7 @@ const newView = () => ({
   reveal: 0,      // counts requests to bring the stepper into view
   stepSaid: 0,    // counts steps to announce
   runSaid: {n: 0, text: ''},
+  made: '',  // what the page made of the input it gives next, to be said
   lineSet: {n: 0, text: ''},  // the typing line's text, set by the page
   history: [],
   historyAt: 0,
@@ -32,9 +33,11 @@ const newView = () => ({
 
 const state = {
   engine: null,
-  loading: null,  // the promise of the program being loaded
-  limits: {stack: 0},
-  kinds: [],  // the bridge's names of the kinds of step
+  loading: null,                // the promise of the program being loaded
+  limits: {stack: 0, line: 0},  // the program's, from the bridge
+  kinds: [],                    // the bridge's names of the kinds of step
+  errorKinds: [],               // those that write an error line
+  precision: {},  // the digits a kind's value is written with, by name
   session: newSession(),
   view: newView(),
 };
@@ -149,7 +152,8 @@ function ranInput() {
   const run = s.runs[s.runs.length - 1];
   v.chosen = stepCount() - 1;
   const n = run.to - run.from;
-  const said = [];
+  const said = v.made ? [v.made] : [];
+  v.made = '';
   if (v.predict.on) {
     reveal(v.predict.shown);  // the end of input is not asked
     if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
@@ -259,7 +263,7 @@ function linkFits(s) {
 async function copyLink(exercise = false) {
   const v = state.view;
   const href = base() + '#in=' + toBase64(allBytes(state.session.fed)) +
-      endMark() + (exercise ? '&predict' : '');
+      endMark() + (exercise ? '&predict' + setMark() : '');
   v.link = {href, copied: false};
   render();
   try {
@@ -316,14 +320,17 @@ function start() {
 
 // A link's bytes, replayed once, with a note that says so.
 function replayLink() {
-  const m = /^#in=([A-Za-z0-9_-]*)(&end)?(&predict)?$/.exec(location.hash);
-  if (!m) return;
+  const m = /^#in=([A-Za-z0-9_-]*)(&end)?(&predict)?(&set=\d+-\d+)?$/.exec(
+      location.hash);
+  if (!m) return setFromLink(location.hash, false);
+  const hash = location.hash;
   history.replaceState(null, '', location.pathname + location.search);
   const bytes = fromBase64(m[1]);
   if (m[3]) setPredict(true);
   state.view.linkNote = `This session comes from a link: its ${
       bytes.length} bytes of input are replayed.`;
   give(bytes, !!m[2], 'The link');
+  setFromLink(hash, true);
   render();
 }
 
@@ -515,7 +522,7 @@ $('save-echo')
     .addEventListener(
         'click', () => save(withEchoes(), 'transcript-with-echoes.txt'));
 $('save-input')
-    .addEventListener('click', () => save(state.session.fed, 'exercises.txt'));
+    .addEventListener('click', () => save(state.session.fed, exerciseFile()));
 for (const example of document.querySelectorAll('[data-example]')) {
   example.addEventListener('click', () => {
     enter(example.dataset.example);

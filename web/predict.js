@@ -14,13 +14,6 @@ const newPredict = (on = false, shown = 0) => ({
   verdict: null,  // the last one, as #verdict says it
 });
 
-// Steps that print a value, and the precision the program prints it at.
-const PRECISION = {
-  push: 6,
-  pop: 6,
-  answer: 8
-};
-
 // How many steps the page shows: all of them, unless a step is being asked.
 const shownSteps = () =>
     state.view.predict.on ? state.view.predict.shown : stepCount();
@@ -64,7 +57,8 @@ function isRight(k, guess) {
   const kind = kindOf(k);
   if (isError(kind)) return guess.trim().toLowerCase() === 'error';
   const f = guessed(guess);
-  return f !== null && programText(f, PRECISION[kind]) === stepAt(k).value;
+  return f !== null &&
+      programText(f, state.precision[kind]) === stepAt(k).value;
 }
 
 // Checks a guess of the step asked (null: shown without one), shows the

@@ -46,8 +46,9 @@ class Column {
 //     bytes; tokens: where each starts and ends in its read's bytes
 //   steps: each output line of a read: its read, its token (counted within
 //     the read), where it starts and ends in the output, its kind (an index
-//     into state.kinds), the value the bridge gave, and the stack after it
-//     as a node {depth, value, below}, shared with the steps around it
+//     into state.kinds), the value the bridge gave, for a push the number of
+//     its token's pops that made the value (fed), and the stack after it as
+//     a node {depth, value, below}, shared with the steps around it
 const newSession = () => ({
   queue: [],  // bytes given to the program and not yet read
   fed: [],    // every byte given to it, for links and the exercise file
@@ -75,6 +76,7 @@ const newSession = () => ({
     start: new Column(Uint32Array),
     end: new Column(Uint32Array),
     kind: new Column(Uint8Array),
+    fed: new Column(Uint8Array),
     value: [],
     node: [],
   },
@@ -91,7 +93,7 @@ const session = () => state.session;
 const stepCount = () => session().steps.read.length;
 const kindOf = (k) => state.kinds[session().steps.kind.data[k]];
 
-// Step k as an object: {read, token, start, end, kind, value, node}.
+// Step k as an object: {read, token, start, end, kind, value, fed, node}.
 function stepAt(k) {
   const s = session().steps;
   if (!(k >= 0 && k < s.read.length)) return undefined;
@@ -102,6 +104,7 @@ function stepAt(k) {
     end: s.end.data[k],
     kind: kindOf(k),
     value: s.value[k],
+    fed: s.fed.data[k],
     node: s.node[k]
   };
 }
@@ -180,9 +183,10 @@ function onToken(start, end) {
 }
 
 // An output line was written, and the bridge has written it out, so that
-// the output ends with it: the kind of step it is and its value. The stack
-// after it is read from the program.
-function onStep(kind, value) {
+// the output ends with it: the kind of step it is, its value and, for a
+// push, how many of its token's pops made it. The stack after it is read
+// from the program.
+function onStep(kind, value, fed = 0) {
   const s = session();
   const end = s.out.length - 1;  // its newline
   const reads = s.reads;
@@ -193,6 +197,7 @@ function onStep(kind, value) {
   steps.start.push(s.lineStart);
   steps.end.push(end);
   steps.kind.push(kind);
+  steps.fed.push(fed);
   steps.value.push(value);
   steps.node.push(s.node = stackNow(s.node, value));
   ++reads.count.data[r];
@@ -329,10 +334,20 @@ function loadProgram() {
   return loading.then((engine) => {
     if (state.loading !== loading) return false;  // restarted while loading
     state.engine = engine;
-    state.limits = {stack: engine._calc_max_stack()};
+    state.limits = {
+      stack: engine._calc_max_stack(),
+      line: engine._calc_max_line()
+    };
     state.kinds = [];
-    for (let k = 0, name; (name = engine._calc_kind_name(k)) !== 0; ++k)
-      state.kinds.push(engine.UTF8ToString(name));
+    state.errorKinds = [];
+    state.precision = {};
+    for (let k = 0, name; (name = engine._calc_kind_name(k)) !== 0; ++k) {
+      const kind = engine.UTF8ToString(name);
+      state.kinds.push(kind);
+      if (engine._calc_kind_is_error(k)) state.errorKinds.push(kind);
+      if (engine._calc_kind_precision(k))
+        state.precision[kind] = engine._calc_kind_precision(k);
+    }
     engine._calc_start();
     return true;
   });

@@ -1,0 +1,330 @@
+// The page as a place to practise, in a real browser against the native
+// program: the chosen line as its expression (#infix, #tree), and exercise
+// sets made by level (#level, #new-exercise), whose files and transcripts
+// must be what the native program makes of them.
+//
+//   CALC_EXE=../build/ci/postfix_nortation_calc node --test tests/
+//
+// SHOTS=dir saves pictures of the expression on a desktop and a phone.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, readFileSync} from 'node:fs';
+import path from 'node:path';
+import {after, before, describe, test} from 'node:test';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+import {launch} from './browser.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.resolve(here, '..', '..');
+const webDir = path.join(root, 'build', 'web');
+const exe = path.resolve(
+    process.env.CALC_EXE ||
+    path.join(root, 'build', 'ci', 'postfix_nortation_calc'));
+const pageUrl = pathToFileURL(path.join(webDir, 'index.html')).href;
+
+// What the native program writes for these bytes (a latin1 string).
+function native(bytes) {
+  const res = spawnSync(exe, [], {input: Buffer.from(bytes, 'latin1')});
+  assert.equal(res.status, 0, `native program: ${res.stderr}`);
+  return res.stdout.toString('latin1');
+}
+
+let browser;
+let page;
+
+before(async () => {
+  assert.ok(existsSync(path.join(webDir, 'index.html')), 'run make web first');
+  browser = await launch();
+});
+
+after(async () => {
+  await browser?.close();
+});
+
+const idle = () => page.waitForSelector('body:not([data-state=running])');
+
+// Opens the page and clicks into the typing line, as a person starts.
+async function open(url = pageUrl, viewport = {
+  width: 1280,
+  height: 800
+}) {
+  page = await browser.newPage({viewport});
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  page.errors = errors;
+  await page.goto(url);
+  await idle();
+  const line = page.locator('#line');
+  if (await line.isVisible() && await line.isEnabled()) await line.click();
+  return page;
+}
+
+async function close() {
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+async function type(line) {
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+  await idle();
+}
+
+// What a save button downloads, and the file's name.
+async function saved(button) {
+  const [download] = await Promise.all(
+      [page.waitForEvent('download'), page.locator(button).click()]);
+  return {
+    text: readFileSync(await download.path()).toString('latin1'),
+    name: download.suggestedFilename()
+  };
+}
+
+// The infix of each value on the stack, bottom first, with the blanks
+// taken out, and the tree's nodes, root first.
+const infix = () =>
+    page.locator('#infix [data-infix]')
+        .evaluateAll(
+            (els) => els.map((el) => el.textContent.replace(/\s+/g, '')));
+const nodes = () => page.locator('#tree [data-node]')
+                        .evaluateAll((els) => els.map((el) => el.dataset.node));
+const depth = () => page.locator('#stack [data-slot]').count();
+const caption = () => page.locator('#caption').textContent();
+
+// Steps back from the end of the chosen line to the step whose caption
+// begins so: one click on Previous, then Enter on it.
+async function backTo(start) {
+  if ((await caption()).startsWith(start)) return;
+  await page.locator('#prev').click();
+  while (!(await caption()).startsWith(start)) {
+    assert.ok(!(await page.locator('#prev').isDisabled()), start);
+    await page.keyboard.press('Enter');
+  }
+}
+
+describe('Page/Expression', () => {
+  test(
+      'the push of 14 is ((5 + ((1 + 2) * 4)) - 3), a tree of 9 nodes',
+      async () => {
+        await open();
+        await type('5 1 2 + 4 * + 3 -');
+        await backTo('push 14');
+        const values = await infix();
+        assert.equal(
+            values[values.length - 1].replace(/×/g, '*').replace(/−/g, '-'),
+            '((5+((1+2)*4))-3)');
+        const tree = await nodes();
+        assert.equal(tree.length, 9);
+        assert.equal(tree[0], '-');
+        assert.match(
+            await page.locator('#tree').getAttribute('aria-label'),
+            /\(\(5 \+ \(\(1 \+ 2\) \* 4\)\) - 3\)/);
+        await close();
+      });
+
+  test(
+      'at every step there is an expression per value on the stack',
+      async () => {
+        await open();
+        await type('5 1 2 + 4 * + 3 -');
+        await type('2 3 4 5 * 6 - / 7 8');
+        await page.locator('#reset').click();
+        for (;;) {
+          assert.equal((await infix()).length, await depth(), await caption());
+          if (await page.locator('#next').isDisabled()) break;
+          await page.keyboard.press('ArrowRight');
+        }
+        await close();
+      });
+
+  // Each case: lines typed, the caption of the step looked at, and the
+  // expressions then, bottom first, with how the tree's leaves are marked.
+  const cases = [
+    {
+      lines: ['7 8', '2 +'],
+      at: 'push 9',
+      infix: ['(7(fromanearlierline)+2)'],
+      marks: {earlier: ['7'], empty: []},
+    },
+    {
+      lines: ['5 -'],
+      at: 'push -5',
+      infix: ['(0(fromtheemptystack)-5)'],
+      marks: {earlier: [], empty: ['0']},
+    },
+    {lines: ['4 0 /'], at: 'zero divisor', infix: ['4'], marks: null},
+    {lines: ['6 2 2 - /'], at: 'zero divisor', infix: ['6'], marks: null},
+    {lines: ['3 x 4'], at: 'unknown command', infix: ['3'], marks: null},
+    {
+      lines: ['1 '.repeat(49), '1 '.repeat(49), '2 3 4 5 6'],
+      at: 'stack full',
+      infix: [],  // the 100 values: only their number is checked
+      marks: null,
+    },
+  ];
+  test(
+      'earlier values, empty pops, zero divisors, unknown commands',
+      async () => {
+        for (const c of cases) {
+          await open();
+          for (const line of c.lines) await type(line);
+          await backTo(c.at);
+          const values = await infix();
+          if (c.infix.length > 0)
+            assert.deepEqual(values, c.infix, c.lines.join(' | '));
+          else
+            assert.equal(values.length, await depth());
+          if (c.marks) {
+            for (const mark of ['earlier', 'empty']) {
+              assert.deepEqual(
+                  await page.locator(`#tree [data-node][data-${mark}]`)
+                      .evaluateAll((els) => els.map((el) => el.dataset.node)),
+                  c.marks[mark], `${c.lines.join(' | ')}: ${mark}`);
+            }
+          }
+          await close();
+        }
+      });
+
+  test('in predict mode nothing of the step asked shows', async () => {
+    await open();
+    await page.locator('#predict').click();
+    await page.locator('#line').click();
+    await type('2 3 +');
+    // Asked in turn: push 2, push 3, pop 3, pop 2, push 5, pop 5, answer.
+    const before = [[], ['2'], ['2', '3'], ['2'], [], ['(2+3)'], []];
+    const treeNodes = [0, 1, 1, 1, 0, 3, 0];
+    const guesses = ['2', '3', '3', '2', '5', '5', '5'];
+    for (let i = 0; i < guesses.length; ++i) {
+      assert.deepEqual(await infix(), before[i], `asked ${i + 1}`);
+      assert.equal((await nodes()).length, treeNodes[i], `asked ${i + 1}`);
+      await page.keyboard.type(guesses[i]);
+      await page.keyboard.press('Enter');
+    }
+    await close();
+  });
+
+  test('pictures of the expression, desktop and phone', async () => {
+    for (const [name, viewport] of [
+             ['desktop', {width: 1280, height: 800}],
+             ['phone', {width: 390, height: 844}]]) {
+      await open(pageUrl, viewport);
+      await type('5 1 2 + 4 * + 3 -');
+      await backTo('push 14');
+      // On a phone the expressions start folded away: one tap opens them.
+      if (!(await page.locator('#expression').evaluate((el) => el.open)))
+        await page.locator('#expression summary').click();
+      const box = await page.locator('#tree').boundingBox();
+      assert.ok(
+          box && box.width > 0 && box.x + box.width <= viewport.width,
+          `${name}: ${JSON.stringify(box)}`);
+      const wide = await page.evaluate(
+          () => document.documentElement.scrollWidth > innerWidth);
+      assert.ok(!wide, `${name}: the page scrolls sideways`);
+      if (process.env.SHOTS) {
+        await page.locator('#expression').scrollIntoViewIfNeeded();
+        await page.screenshot(
+            {path: path.join(process.env.SHOTS, `expression-${name}.png`)});
+      }
+      await close();
+    }
+  });
+});
+
+// Makes a set of the level (from 1) as a person does: a click on the level
+// list, the arrow keys to the level, a click on New exercise set.
+async function makeSet(level) {
+  await page.locator('label[for=level]').click();
+  await page.keyboard.press('Home');
+  for (let i = 1; i < level; ++i) await page.keyboard.press('ArrowDown');
+  assert.equal(await page.locator('#level').inputValue(), String(level));
+  await page.locator('#new-exercise').click();
+  await page.waitForFunction(
+      () => /^Exercise set/.test(
+          document.getElementById('run-said').textContent));
+  await idle();
+}
+
+const levels = async () => (await page.locator('#level option').count());
+
+describe('Page/Levels', () => {
+  test(
+      'every level: the program\'s transcript of its set, and its promise',
+      async () => {
+        await open();
+        const count = await levels();
+        assert.ok(count >= 5, `${count} levels`);
+        for (let level = 1; level <= count; ++level) {
+          await makeSet(level);
+          assert.equal(
+              await page.locator('#predict').getAttribute('aria-pressed'),
+              'true');
+          const said = await page.locator('#run-said').textContent();
+          assert.match(said, new RegExp(`^Exercise set ${level}-\\d+: `));
+          assert.match(said, /predict their steps/);
+          const file = await saved('#save-input');
+          assert.match(
+              file.name, new RegExp(`^exercises-${level}-\\d+\\.txt$`));
+          const lines = file.text.slice(0, -1).split('\n');
+          assert.ok(lines.length >= 5, `level ${level}: ${lines.length} lines`);
+          await page.locator('#eof').click();
+          await page.waitForSelector('body[data-state=ended]');
+          const transcript = (await saved('#save')).text;
+          assert.equal(transcript, native(file.text), `level ${level}`);
+          const errors = transcript.match(/^error: .*/gm) ?? [];
+          if (level === 1) {
+            for (const line of lines) assert.match(line, /^\d+ \d+ [-+*/]$/);
+          }
+          if (level === count) assert.ok(errors.length > 0, 'the hardest errs');
+          if (level === 4) {
+            for (const error
+                     of ['stack empty', 'zero divisor', 'unknown command'])
+              assert.ok(
+                  errors.some((e) => e.startsWith(`error: ${error}`)), error);
+          }
+          if (level < 4) assert.deepEqual(errors, [], `level ${level}`);
+          // The next press makes another set of the level.
+          await makeSet(level);
+          assert.notEqual((await saved('#save-input')).text, file.text);
+        }
+        await close();
+      });
+
+  test(
+      'the exercise link of a set opens its lines, and so does its name',
+      async () => {
+        await open();
+        await makeSet(3);
+        const file = await saved('#save-input');
+        await page.locator('#copy-exercise').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        const mark = /&predict&set=(3-\d+)$/.exec(href);
+        assert.ok(mark, href);
+        await close();
+        for (const url of [href, `${pageUrl}#set=${mark[1]}&predict`]) {
+          await open(url);
+          assert.equal((await saved('#save-input')).text, file.text, url);
+          assert.equal(await page.locator('#level').inputValue(), '3');
+          assert.equal(
+              await page.locator('#predict').getAttribute('aria-pressed'),
+              'true');
+          assert.equal(
+              (await saved('#save-input')).name, `exercises-${mark[1]}.txt`);
+          await close();
+        }
+      });
+
+  test('a learner who turned predict mode off keeps it off', async () => {
+    await open();
+    await page.locator('#predict').click();
+    await page.locator('#predict').click();
+    await makeSet(2);
+    assert.equal(
+        await page.locator('#predict').getAttribute('aria-pressed'), 'false');
+    assert.match(
+        await page.locator('#run-said').textContent(),
+        /^Exercise set 2-\d+: 6 lines of level 2, .*6 lines ran/);
+    await close();
+  });
+});
