@@ -7,8 +7,9 @@
 #include <cfloat>
 #include <version>
 
-// Floating-point std::to_chars and std::from_chars: libstdc++ has them,
-// libc++ 14 (macOS, FreeBSD, emscripten) does not. Without them numbers are
+// Floating-point std::to_chars and std::from_chars: libstdc++ has both;
+// libc++ 14 (macOS, FreeBSD, emscripten) lacks from_chars, and so does not
+// claim __cpp_lib_to_chars. Without them numbers are
 // written with snprintf and read with strtod, which give the same bytes in the
 // C locale that the program never leaves. CALC_STDIO takes that path, and the
 // standard C streams below, on any library, so that both are built and tested
@@ -48,5 +49,20 @@
 #else
 #define CALC_SYSCALLS 0
 #endif
+
+// WebAssembly (emscripten): stdin is a device of wasm/byte_stdio.js, whatever
+// Node.js reads, and the device gives back the input read ahead (lseek)
+// where Node.js reads stdin from a file; elsewhere only a file can.
+#if defined(__EMSCRIPTEN__)
+#define CALC_STDIN_DEVICE 1
+#else
+#define CALC_STDIN_DEVICE 0
+#endif
+
+// File offsets are of 64 bits on every POSIX system, as the input read ahead
+// is given back with lseek from wherever a shared stdin stands. 32-bit Linux
+// (i686) has them only with _FILE_OFFSET_BITS=64, ahead of every system
+// header, which CMake passes: fstat and lseek fail there (EOVERFLOW) on a
+// file read beyond 2 GiB otherwise. sys.cpp does not build without them.
 
 #endif  // POSTFIX_NORTATION_CALC_CALCCONF_H_

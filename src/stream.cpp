@@ -26,10 +26,14 @@ int rerr = 0;        // the read error that ended it
 // Reads what in has into the empty buffer: a block, where a read returns
 // what is there; with getc, no more than the want bytes that the line reader
 // asked for, which it may not get until more is typed. False when nothing
-// came: the end of input, or a read error (kept in rerr).
+// came: the end of input, or a read error (kept in rerr); and without a read
+// once a write has failed, so that the input the lost output would have
+// answered is left to the next reader of a shared stdin, and no run waits
+// for a line it cannot answer.
 bool fill(int want) {
   before_read();
   pos = len = 0;
+  if (write_error() != 0) return false;
   int n = CALC_SYSCALLS ? IN_SIZE : (want < IN_SIZE ? want : IN_SIZE);
   long got = sys::read_some(in, ibuf, n, &rerr);
   if (got > 0) len = static_cast<int>(got);

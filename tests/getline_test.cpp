@@ -3,16 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "calcconf.h"
-#if CALC_SYSCALLS && CALC_POSIX && !defined(__EMSCRIPTEN__)  // no signals there
-#include <signal.h>
-#include <sys/time.h>
-#include <unistd.h>
-
-#include <chrono>
-#include <thread>
-#endif
-
 #include "calc.h"
 #include "io_capture.h"
 
@@ -99,39 +89,5 @@ TEST(GetLine, EndOfInputStaysAtItsEnd) {
     EXPECT_EQ(s[0], '\xff');
   }
 }
-
-#if CALC_SYSCALLS && CALC_POSIX && !defined(__EMSCRIPTEN__)  // no signals there
-// A signal whose handler runs while the reader waits interrupts the read
-// (EINTR): that is no end of input, and the line still comes.
-void Ignore(int) {}
-
-TEST(GetLine, ReadInterruptedByASignalGoesOn) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  FILE *rd = fdopen(fds[0], "rb");
-  FILE *saved = calc::read_from(rd);
-  struct sigaction sa = {};
-  struct sigaction old;
-  sa.sa_handler = Ignore;  // no SA_RESTART: the read returns EINTR
-  sigaction(SIGALRM, &sa, &old);
-  std::thread writer([fd = fds[1]] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    EXPECT_EQ(write(fd, "7\n", 2), 2);
-    close(fd);
-  });
-  itimerval tick = {{0, 50000}, {0, 50000}};  // every 50 ms while it waits
-  setitimer(ITIMER_REAL, &tick, nullptr);
-  char s[calc::MAX_LINE];
-  calc::getline(s, calc::MAX_LINE);
-  itimerval off = {};
-  setitimer(ITIMER_REAL, &off, nullptr);
-  writer.join();
-  sigaction(SIGALRM, &old, nullptr);
-  EXPECT_EQ(string(s), "7\n");
-  EXPECT_EQ(calc::read_error(), 0);
-  calc::read_from(saved);
-  fclose(rd);
-}
-#endif
 
 }  // namespace

@@ -35,6 +35,7 @@ class ScratchFile {
   ScratchFile &operator=(const ScratchFile &) = delete;
 
   FILE *get() const { return file_; }
+  const std::string &path() const { return path_; }
   void truncate() {
     file_ = std::freopen(path_.c_str(), "w+b", file_);
     check();

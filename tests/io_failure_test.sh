@@ -16,6 +16,7 @@ failed=0
 skip() {  # name: true, saying why, when this emulator cannot show it
   case "$1 $*" in
   "closed stdout "*node*) why="Node.js gives a closed stdout /dev/null" ;;
+  "closed stdin "*node*) why="Node.js gives a closed stdin /dev/null" ;;
   "directory as stdin "*wine*) why="Windows cannot read a directory as stdin" ;;
   "SIGUSR1 while reading "*wine*) why="Windows has no SIGUSR1; Wine takes it" ;;
   *) return 1 ;;
@@ -37,6 +38,27 @@ check() {  # name, want status, got status, want stderr line
 
 "$@" <"$in" >/dev/full 2>"$tmp/err"
 check "full device" 1 $? "postfix_nortation_calc: write error: No space left on device"
+
+# Once a write has failed nothing more is read: the lines the lost output
+# would have answered stay for the next reader of a shared stdin, and a run
+# does not wait for input that it could not answer.
+printf '1 2 +\n3 4 +\n' >"$tmp/two"
+{ "$@" >/dev/full 2>"$tmp/err"; echo $? >"$tmp/status"; cat >"$tmp/rest"; } <"$tmp/two"
+check "full device, shared stdin" 1 "$(cat "$tmp/status")" "postfix_nortation_calc: write error: No space left on device"
+cmp -s "$tmp/rest" "$tmp/two" || { echo "FAIL full device, shared stdin: the next reader got '$(cat "$tmp/rest")'"; failed=1; }
+mkfifo "$tmp/silent"
+exec 4<>"$tmp/silent"  # a writer that sends nothing: a read would wait
+timeout 120 "$@" <"$tmp/silent" >/dev/full 2>"$tmp/err"
+check "full device, silent input" 1 $? "postfix_nortation_calc: write error: No space left on device"
+exec 4>&-
+
+if ! skip "closed stdin" "$@"; then
+  "$@" <&- >"$tmp/out" 2>"$tmp/err"
+  check "closed stdin" 1 $? "postfix_nortation_calc: read error: Bad file descriptor"
+fi
+
+"$@" <"$in" 1<"$in" 2>"$tmp/err"
+check "read-only stdout" 1 $? "postfix_nortation_calc: write error: Bad file descriptor"
 
 if ! skip "closed stdout" "$@"; then
   "$@" <"$in" >&- 2>"$tmp/err"

@@ -35,6 +35,7 @@ Module['preRun'].push(function() {
     EPERM: 63,
     EPIPE: 64,
     EROFS: 69,
+    ESPIPE: 70,
     ETIMEDOUT: 73
   };
 
@@ -47,12 +48,55 @@ Module['preRun'].push(function() {
     Atomics.wait(new Int32Array(new SharedArrayBuffer(4)), 0, 0, 10);
   }
 
+  // A stdin read from a file is left where the bytes the program used end,
+  // for the next reader of it, as the native program leaves it with lseek.
+  // Node.js has no lseek, but it reads at a position without moving the
+  // descriptor's offset, and moves the offset by reading. So the file is
+  // read at positions of its own, from the offset that Linux tells in
+  // /proc; the offset is moved over each block once the program asks for
+  // the next (it has used all of it then), and over the used part of the
+  // last at exit. Elsewhere, and on pipes, stdin is read as it comes.
+  var shared = null;  // {at: the next byte to read, offset: fd 0's offset}
+
+  function sharedFile() {
+    var fs = require('fs');
+    try {
+      if (!fs.fstatSync(0).isFile()) return null;
+      var info = fs.readFileSync('/proc/self/fdinfo/0', 'latin1');
+      var pos = /^pos:\s*(\d+)/m.exec(info);
+      return pos ? {at: Number(pos[1]), offset: Number(pos[1])} : null;
+    } catch (e) {
+      return null;
+    }
+  }
+
+  // Moves fd 0's offset up to shared.at, by reading the bytes between.
+  function moveOffset() {
+    var fs = require('fs');
+    var buf = Buffer.alloc(Math.min(shared.at - shared.offset, 1 << 20));
+    while (shared.offset < shared.at) {
+      var part = Math.min(shared.at - shared.offset, buf.length);
+      var n = fs.readSync(0, buf, 0, part, null);
+      if (n <= 0) break;
+      shared.offset += n;
+    }
+  }
+
+  // The program gives back the n bytes it read and did not use.
+  function giveBack(n) {
+    if (shared === null || n < 0 || n > shared.at - shared.offset) return false;
+    shared.at -= n;
+    return true;
+  }
+
   function nodeRead(max) {
     var fs = require('fs');
     var buf = Buffer.alloc(max);
+    if (shared !== null) moveOffset();
     for (;;) {
       try {
-        var n = fs.readSync(0, buf, 0, max, null);
+        var n = fs.readSync(0, buf, 0, max, shared === null ? null : shared.at);
+        if (shared !== null) shared.at += n;
         return n === 0 ? null : buf.subarray(0, n);
       } catch (e) {
         if (e.code === 'EOF') return null;
@@ -86,6 +130,10 @@ Module['preRun'].push(function() {
     var keep = function() {};
     process.on('SIGUSR1', keep);
     process.removeListener('SIGUSR1', keep);
+    shared = sharedFile();
+    process.on('exit', function() {
+      if (shared !== null) moveOffset();
+    });
   }
 
   var read = Module['readBytes'] || nodeRead;
@@ -117,6 +165,13 @@ Module['preRun'].push(function() {
       if (data === null) return 0;
       buffer.set(data, offset);
       return data.length;
+    },
+    // lseek(0, -n, SEEK_CUR), by which the program gives back what it read
+    // ahead: a stdin of a file takes it; any other says it cannot (ESPIPE).
+    llseek: function(stream, offset, whence) {
+      if (whence !== 1 || !giveBack(-offset))
+        throw new FS.ErrnoError(ERRNO.ESPIPE);
+      return stream.position + offset;
     },
   };
 

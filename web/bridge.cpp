@@ -2,7 +2,7 @@
 // inside getline for a typed line, so main's loop is cut where it would wait.
 // The page queues bytes on standard input (see wasm/byte_stdio.js) and calls
 // calc_run, which reads and evaluates lines while bytes are there, exactly as
-// main does; calc_close is the end of input.
+// main does, save its stop at a write error; calc_close ends the input.
 //
 // The page also follows the evaluation, through the program's one seam: the
 // bridge is its watcher (calc.h), told of each token do_calc takes and of
