@@ -272,7 +272,9 @@ describe('Page/Levels', () => {
           await page.waitForSelector('body[data-state=ended]');
           const transcript = (await saved('#save')).text;
           assert.equal(transcript, native(file.text), `level ${level}`);
-          const errors = transcript.match(/^error: .*/gm) ?? [];
+          // An error may stand on the prompt's line, when a line's first token
+          // errs.
+          const errors = transcript.match(/error: .*/g) ?? [];
           if (level === 1) {
             for (const line of lines) assert.match(line, /^\d+ \d+ [-+*/]$/);
           }
