@@ -17,17 +17,18 @@ namespace calc {
 // line nests at most MAX_LINE calls. Returns 1 when the line ends with its
 // newline or an unknown command, 0 when it reaches the end-of-input byte.
 int do_calc(char *line, char *op) {
-  constexpr char kZeroDivisor[] = "error: zero divisor\n";
+  static constexpr char kZeroDivisor[] = "error: zero divisor\n";
   int rslt = 1;
   double op2;
   line = getop(line, op);
   unsigned char c = static_cast<unsigned char>(op[0]);
   if (c == '\n') {
-    char text[64];
+    double answer = pop();
+    char *text = room(9 + TEXT_MAX + 1);  // made in place in the output
     std::memcpy(text, "answer : ", 9);
-    char *end = put_g(text + 9, pop(), 8);
+    char *end = put_g(text + 9, answer, 8);
     *end++ = '\n';
-    put(text, static_cast<size_t>(end - text));
+    wrote(static_cast<int>(end - text));
     return rslt;
   }
   if (c == 0xFF) {
