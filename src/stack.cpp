@@ -1,6 +1,5 @@
 // The operand stack: 100 doubles, a trace line for every push and pop, and
 // an error line with a fallback when the stack is full or empty.
-#include <array>
 #include <cstring>
 
 #include "calc.h"
@@ -12,75 +11,44 @@ namespace {
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
 
-// The trace lines are made fast: a push writes its line straight into the
-// output, as a copy of its slot's kept line with the value's text put in,
-// and keeps that text for the pop, which copies the whole line back out.
-//
-// A line is "pop   sp:" (9 bytes), a slot (at most 2 digits), "  val:" (6),
-// the value's "%g" text (at most 13 bytes, "-1.23457e-308"), and '\n'. It
-// is copied as a block of kCopy bytes whatever its length, and its value's
-// text as a block of kTextCopy; put_g may use TEXT_MAX bytes behind the head
-// as scratch, which kLineMax leaves room for.
-constexpr int kHeadMax = 9 + 2 + 6;
-constexpr int kG6Max = 13;
-constexpr int kCopy = 32;
-constexpr int kTextCopy = 16;
-constexpr int kLineMax = kHeadMax + TEXT_MAX;
-static_assert(kHeadMax + kG6Max + 1 <= kCopy && kCopy <= kLineMax,
-              "a whole trace line is in the block, and the block in a line");
-static_assert(kG6Max + 1 <= kTextCopy && kHeadMax + kTextCopy <= kLineMax,
-              "a value's text and '\\n' are in its block, and it in a line");
-static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
-
-// Each slot's pop line: "pop   sp:N  val:", then the text of the value the
-// last push put there.
-struct Line {
-  char text[kLineMax];
-  int head;  // the length of "pop   sp:N  val:"
-  int len;
+// Each slot's pop line behind its verb, as the last push into the slot wrote
+// it: "sp:N  val:", the value's "%g" text and '\n'. That is at most 25 bytes
+// ("sp:99  val:-1.23457e-308\n"), and it is copied as a block.
+struct Kept {
+  char text[32];
+  int n;
 };
-constinit auto line = [] {
-  std::array<Line, MAX_STACK> t{};
-  for (int slot = 0; slot < MAX_STACK; ++slot) {
-    char *p = t[slot].text;
-    for (char c : "pop   sp:") *p++ = c;
-    --p;  // over the NUL
-    if (slot >= 10) *p++ = static_cast<char>('0' + slot / 10);
-    *p++ = static_cast<char>('0' + slot % 10);
-    for (char c : "  val:") *p++ = c;
-    t[slot].head = static_cast<int>(p - t[slot].text) - 1;
-  }
-  return t;
-}();
+Kept kept[MAX_STACK];
 
-// Writes the push line of f into slot's kept line and into the output.
-void trace_push(int slot, double f) {
-  Line &l = line[slot];
-  char *p = room(kLineMax);
-  std::memcpy(p, l.text, kCopy);
-  std::memcpy(p, "push  ", 6);
-  char *end = put_g(p + l.head, f, 6);
-  *end++ = '\n';
-  std::memcpy(l.text + l.head, p + l.head, kTextCopy);
-  l.len = static_cast<int>(end - p);
-  wrote(l.len);
+// Writes "sp:N  val:" for slot at p; returns its end.
+char *put_slot(char *p, unsigned slot) {
+  static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
+  std::memcpy(p, "sp:", 3);
+  p += 3;
+  if (slot >= 10) *p++ = static_cast<char>('0' + slot / 10);
+  *p++ = static_cast<char>('0' + slot % 10);
+  std::memcpy(p, "  val:", 6);
+  return p + 6;
 }
 
-// Writes slot's pop line, as its push left it.
-void trace_pop(int slot) {
-  std::memcpy(room(kCopy), line[slot].text, kCopy);
-  wrote(line[slot].len);
-}
+// A push line: the verb, "sp:99  val:", and room for put_g behind it.
+constexpr int kLineMax = 6 + 11 + TEXT_MAX;
 
 }  // namespace
 
 void push(double f) {
   if (sp < MAX_STACK) {
-    trace_push(sp, f);
+    char *p = room(kLineMax);
+    std::memcpy(p, "push  ", 6);
+    char *end = put_g(put_slot(p + 6, sp), f, 6);
+    *end++ = '\n';
+    std::memcpy(kept[sp].text, p + 6, sizeof kept[sp].text);
+    kept[sp].n = static_cast<int>(end - (p + 6));
+    wrote(static_cast<int>(end - p));
     val[sp++] = f;
     return;
   }
-  constexpr char kFull[] = "error: stack full, can't push ";
+  static constexpr char kFull[] = "error: stack full, can't push ";
   constexpr int kLen = sizeof kFull - 1;
   char *p = room(kLen + TEXT_MAX + 1);
   std::memcpy(p, kFull, kLen);
@@ -92,10 +60,13 @@ void push(double f) {
 double pop() {
   if (sp > 0) {
     --sp;
-    trace_pop(sp);
+    char *p = room(6 + sizeof kept[sp].text);
+    std::memcpy(p, "pop   ", 6);
+    std::memcpy(p + 6, kept[sp].text, sizeof kept[sp].text);
+    wrote(6 + kept[sp].n);
     return val[sp];
   }
-  constexpr char kEmpty[] = "error: stack empty\n";
+  static constexpr char kEmpty[] = "error: stack empty\n";
   put(kEmpty, sizeof kEmpty - 1);
   return 0.0;
 }
