@@ -150,10 +150,9 @@ char *put_digits(char *p, uint32_t digits, int e) {
     p[1] = '.';
     std::memcpy(p + 2, d + 1, 15);
     p += nd > 1 ? nd + 1 : 1;
-    int a = e < 0 ? -e : e;
-    const char exp[4] = {'e', e < 0 ? '-' : '+', kPairs[2 * a],
-                         kPairs[2 * a + 1]};
-    std::memcpy(p, exp, 4);
+    p[0] = 'e';
+    p[1] = e < 0 ? '-' : '+';
+    std::memcpy(p + 2, &kPairs[2 * (e < 0 ? -e : e)], 2);
     return p + 4;
   }
   if (e < 0) {  // 0.000ddd
@@ -254,6 +253,11 @@ double to_double_slow(const char *op) {
 
 namespace {
 
+// The value of the digit c, or a number above 9 when c is none.
+unsigned digit_value(char c) {
+  return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
 // 5^f for f from 0 to 19, below 2^45.
 constexpr auto kPow5 = [] {
   std::array<uint64_t, 20> t{};
@@ -290,12 +294,12 @@ double long_quotient(uint64_t m, int f) {
 double to_double(const char *op) {
   uint64_t m = 0;
   const char *p = op;
-  for (; is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  unsigned d;
+  for (; (d = digit_value(*p)) <= 9; ++p) m = m * 10 + d;
   int whole = static_cast<int>(p - op);
   int f = 0;  // digits after the point
   if (*p == '.') {
-    for (++p; is_digit(p[f]); ++f)
-      m = m * 10 + static_cast<uint64_t>(p[f] - '0');
+    for (++p; (d = digit_value(p[f])) <= 9; ++f) m = m * 10 + d;
   }
   if (whole + f > 19) return to_double_slow(op);  // m might pass 2^64
   if (f == 0) return static_cast<double>(m);
