@@ -25,8 +25,9 @@ char *put_slot(char *p, unsigned slot) {
   static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
   std::memcpy(p, "sp:", 3);
   p += 3;
-  if (slot >= 10) *p++ = static_cast<char>('0' + slot / 10);
-  *p++ = static_cast<char>('0' + slot % 10);
+  unsigned tens = slot / 10;
+  if (tens > 0) *p++ = static_cast<char>('0' + tens);
+  *p++ = static_cast<char>('0' + slot - 10 * tens);
   std::memcpy(p, "  val:", 6);
   return p + 6;
 }
