@@ -269,7 +269,8 @@ constexpr auto kPow5 = [] {
   return t;
 }();
 
-// m / 10^f as the nearest double, for m below 2^64 and f from 1 to 19.
+// m / 10^f as the nearest double, for m from 2^53 to below 2^64 and f from
+// 1 to 19.
 // m / 10^f is (m / 5^f) / 2^f. The quotient by 5^f is worked out as an
 // integer q of 55 bits or more, by long division that brings down 10 bits
 // at a time (the remainder r stays below 5^f < 2^45), and q's last bit is set
