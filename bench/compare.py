@@ -5,11 +5,12 @@ printf and atof), or with a git revision.
 
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
 
-Builds both with the same compiler call, runs them on the same generated
-input in turn (several pairs), writing to a regular file and to /dev/null,
-checks that their outputs are identical, and prints for each the median
-ratio of CPU time (user + sys) and the MB/s of output, then the ratio of
-instructions counted by callgrind on a smaller input.
+Builds both with the same compiler call, runs them on the same input in turn
+(several pairs), writing to a regular file and to /dev/null, checks that
+their outputs are identical, and prints for each the median ratio of CPU
+time (user + sys) and the MB/s of output, then the ratio of instructions
+counted by callgrind on a smaller input. It does so on each shape of input
+that bench/gen_input.py makes: its generated mix, and exercise files.
 """
 import argparse
 import os
@@ -21,6 +22,9 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+# The inputs, as bench/gen_input.py --shape makes them: its own mix, and one
+# shaped like real exercise files.
+SHAPES = ("generated", "exercise")
 
 
 def build(src, exe, sources=None):
@@ -89,43 +93,51 @@ def main():
                                 "--force", base_src], check=True)
         build(ROOT, os.path.join(tmp, "new.exe"))
 
-        gen = os.path.join(ROOT, "bench", "gen_input.py")
-        big, small = os.path.join(tmp, "big.in"), os.path.join(tmp, "small.in")
-        for path, n in ((big, args.lines), (small, args.small)):
-            with open(path, "wb") as f:
-                subprocess.run([sys.executable, gen, "--seed", str(args.seed),
-                                "--lines", str(n)], stdout=f, check=True)
-
         exes = {k: os.path.join(tmp, k + ".exe") for k in ("base", "new")}
-        outs = {k: os.path.join(tmp, k + ".out") for k in exes}
-        # A regular file, as a grader writes, and the null device, which
-        # leaves the program's own work alone.
-        sinks = {"to a file": None, "to /dev/null": os.devnull}
-        cpu = {(s, k): [] for s in sinks for k in exes}
-        wall = {(s, k): [] for s in sinks for k in exes}
-        for _ in range(args.pairs):
-            for s, dev in sinks.items():
-                for k in ("base", "new"):
-                    c, w = run(exes[k], big, dev or outs[k])
-                    cpu[s, k].append(c)
-                    wall[s, k].append(w)
-        if not same(outs["base"], outs["new"]):
-            sys.exit("outputs differ")
-        out_mb = os.path.getsize(outs["new"]) / 1e6
-        ins = {k: instructions(exes[k], small) for k in exes}
+        for shape in SHAPES:
+            measure(args, tmp, exes, shape)
 
-        print(f"input: {args.lines} lines, seed {args.seed}; "
-              f"output {out_mb:.1f} MB, identical")
-        for s in sinks:
+
+def measure(args, tmp, exes, shape):
+    """Runs both builds on one shape of input and prints the figures."""
+    gen = os.path.join(ROOT, "bench", "gen_input.py")
+    big, small = os.path.join(tmp, "big.in"), os.path.join(tmp, "small.in")
+    for path, n in ((big, args.lines), (small, args.small)):
+        with open(path, "wb") as f:
+            subprocess.run([sys.executable, gen, "--seed", str(args.seed),
+                            "--lines", str(n), "--shape", shape],
+                           stdout=f, check=True)
+
+    outs = {k: os.path.join(tmp, k + ".out") for k in exes}
+    # A regular file, as a grader writes, and the null device, which
+    # leaves the program's own work alone.
+    sinks = {"to a file": None, "to /dev/null": os.devnull}
+    cpu = {(s, k): [] for s in sinks for k in exes}
+    wall = {(s, k): [] for s in sinks for k in exes}
+    for _ in range(args.pairs):
+        for s, dev in sinks.items():
             for k in ("base", "new"):
-                print(f"{s:12} {k:4} median CPU "
-                      f"{statistics.median(cpu[s, k]):.3f} s, "
-                      f"{out_mb / statistics.median(wall[s, k]):.0f} MB/s")
-            ratios = [b / n for n, b in zip(cpu[s, "new"], cpu[s, "base"])]
-            print(f"{s:12} CPU base/new: median {statistics.median(ratios):.2f}x"
-                  f" over {args.pairs} pairs")
-        print(f"instructions on {args.small} lines: base {ins['base']:,}, "
-              f"new {ins['new']:,}, base/new {ins['base'] / ins['new']:.2f}x")
+                c, w = run(exes[k], big, dev or outs[k])
+                cpu[s, k].append(c)
+                wall[s, k].append(w)
+    if not same(outs["base"], outs["new"]):
+        sys.exit(f"outputs differ on the {shape} input")
+    out_mb = os.path.getsize(outs["new"]) / 1e6
+    ins = {k: instructions(exes[k], small) for k in exes}
+
+    print(f"{shape} input: {args.lines} lines, seed {args.seed}; "
+          f"output {out_mb:.1f} MB, identical")
+    for s in sinks:
+        for k in ("base", "new"):
+            print(f"  {s:12} {k:4} median CPU "
+                  f"{statistics.median(cpu[s, k]):.3f} s, "
+                  f"{out_mb / statistics.median(wall[s, k]):.0f} MB/s")
+        ratios = [b / n for n, b in zip(cpu[s, "new"], cpu[s, "base"])]
+        print(f"  {s:12} CPU base/new: median "
+              f"{statistics.median(ratios):.2f}x over {args.pairs} pairs")
+    print(f"  instructions on {args.small} lines: base {ins['base']:,}, "
+          f"new {ins['new']:,}, base/new {ins['base'] / ins['new']:.2f}x")
+
 
 if __name__ == "__main__":
     main()

@@ -1,12 +1,17 @@
 #!/usr/bin/env python3
 """Writes a reproducible batch input for the calculator to stdout.
 
-    gen_input.py [--seed N] [--lines N]
+    gen_input.py [--seed N] [--lines N] [--shape generated|exercise]
 
-Lines are postfix expressions of integers, decimals and long digit runs over
-every operator (as src/calc.h lists them); a few leave a value on the stack,
-a few take one back, and about one in a hundred holds an error (unknown
-command, zero divisor).
+Lines are postfix expressions over every operator (as src/calc.h lists
+them); a few leave a value on the stack, a few take one back, and about one
+in a hundred holds an error (unknown command, zero divisor).
+
+generated: integers, short decimals and long digit runs (10 to 25 digits),
+tokens apart by one blank or one tab.
+exercise: as teachers and generators write exercise files: integers and
+decimals of up to 19 digits, runs of blanks and tabs between tokens, often
+in front of the first and behind the last; every line fits the line buffer.
 """
 import argparse
 import os
@@ -23,6 +28,8 @@ def read_operators():
 
 
 OPERATORS = read_operators()
+with open(os.path.join(ROOT, "src", "calc.h")) as f:
+    MAX_LINE = int(re.search(r"MAX_LINE = (\d+)", f.read()).group(1))
 
 
 def number(rng):
@@ -34,7 +41,31 @@ def number(rng):
     return "".join(rng.choice("0123456789") for _ in range(rng.randint(10, 25)))
 
 
-def expression(rng, operands):
+def digits(rng, n):
+    return str(rng.randint(1, 9)) + "".join(
+        rng.choice("0123456789") for _ in range(n - 1))
+
+
+def exercise_number(rng):
+    """Short integers and decimals, and more often long ones."""
+    kind = rng.random()
+    if kind < 0.2:
+        return str(rng.randint(0, 999))
+    if kind < 0.4:
+        return f"{rng.randint(0, 999)}.{digits(rng, rng.randint(1, 4))}"
+    n = rng.randint(10, 19)  # all the digits, point or not
+    if kind < 0.7:
+        return digits(rng, n)
+    whole = rng.randint(1, n - 1)
+    return digits(rng, whole) + "." + digits(rng, n - whole)
+
+
+def blanks(rng):
+    """A run of one to four blanks and tabs, mostly blanks."""
+    return "".join(rng.choice("   \t") for _ in range(rng.randint(1, 4)))
+
+
+def expression(rng, operands, number):
     """A well-formed postfix expression of the given number of operands."""
     out = [number(rng)]
     for _ in range(operands - 1):
@@ -43,30 +74,57 @@ def expression(rng, operands):
     return out
 
 
+def generated_line(rng, tokens):
+    sep = " " if rng.random() < 0.9 else "\t"
+    return sep.join(tokens) + "\n"
+
+
+def exercise_line(rng, tokens):
+    line = "".join(blanks(rng) + t for t in tokens)
+    if rng.random() < 0.5:
+        line = line.lstrip(" \t")
+    if rng.random() < 0.3:
+        line += blanks(rng)
+    return line + "\n"
+
+
+def one_line(rng, left, number_of, line_of):
+    """A line, and the values left on the stack after it."""
+    tokens = expression(rng, rng.randint(1, 5), number_of)
+    roll = rng.random()
+    if roll < 0.05 and left < 50:
+        tokens.insert(0, number_of(rng))  # leaves a value behind
+        left += 1
+    elif roll < 0.10 and left > 0:
+        tokens.append(rng.choice(OPERATORS))  # takes one back
+        left -= 1
+    elif roll < 0.105:
+        tokens.append("x")  # unknown command: the line gives no answer
+        left += 1
+    elif roll < 0.11:
+        tokens += ["0", "/"]  # zero divisor
+    return line_of(rng, tokens), left
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--lines", type=int, default=400000)
+    ap.add_argument("--shape", choices=("generated", "exercise"),
+                    default="generated")
     args = ap.parse_args()
     rng = random.Random(args.seed)
+    exercise = args.shape == "exercise"
+    number_of = exercise_number if exercise else number
+    line_of = exercise_line if exercise else generated_line
     left = 0  # values that earlier lines left on the stack
     lines = []
     for _ in range(args.lines):
-        tokens = expression(rng, rng.randint(1, 5))
-        roll = rng.random()
-        if roll < 0.05 and left < 50:
-            tokens.insert(0, number(rng))  # leaves a value behind
-            left += 1
-        elif roll < 0.10 and left > 0:
-            tokens.append(rng.choice(OPERATORS))  # takes one back
-            left -= 1
-        elif roll < 0.105:
-            tokens.append("x")  # unknown command: the line gives no answer
-            left += 1
-        elif roll < 0.11:
-            tokens += ["0", "/"]  # zero divisor
-        sep = " " if rng.random() < 0.9 else "\t"
-        lines.append(sep.join(tokens) + "\n")
+        line, now_left = one_line(rng, left, number_of, line_of)
+        while exercise and len(line) >= MAX_LINE:  # a file's lines all fit
+            line, now_left = one_line(rng, left, number_of, line_of)
+        lines.append(line)
+        left = now_left
     print("".join(lines), end="")
 
 

@@ -3,7 +3,9 @@
 // (src/postfix_nortation_calc.cpp, src/getop.cpp), with the C library in
 // place of its stack trace, line reader, number text and streams: printf
 // for every line into C's buffered stdout, getc for every byte, atof for
-// every number.
+// every number. do_calc makes its answer line in the program's output
+// buffer, as the program does; here that line goes out through fwrite
+// before the next one, so that the lines keep their order.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -17,11 +19,20 @@ namespace {
 int sp = 0;
 double val[MAX_STACK];
 
+// Writes out the answer line that do_calc left in the output buffer.
+void drain() {
+  if (output.len == 0) return;
+  fwrite(output.buf, 1, static_cast<size_t>(output.len), stdout);
+  output.len = 0;
+}
+
 }  // namespace
 
 const Watcher *watcher = nullptr;  // do_calc's, which nothing watches here
+Output output = {};
 
 void push(double f) {
+  drain();
   if (sp < MAX_STACK) {
     printf("push  sp:%d  val:%g\n", sp, f);
     val[sp++] = f;
@@ -31,6 +42,7 @@ void push(double f) {
 }
 
 double pop() {
+  drain();
   if (sp > 0) {
     --sp;
     printf("pop   sp:%d  val:%g\n", sp, val[sp]);
@@ -58,8 +70,14 @@ char *put_g(char *p, double f, int prec) {
 }
 
 void open_streams() {}  // stdout keeps C's buffer
-void put(const char *s, size_t n) { fwrite(s, 1, n, stdout); }
-int flush() { return fflush(stdout) == 0 ? 0 : EIO; }
+void put(const char *s, size_t n) {
+  drain();
+  fwrite(s, 1, n, stdout);
+}
+int flush() {
+  drain();
+  return fflush(stdout) == 0 ? 0 : EIO;
+}
 int write_error() { return ferror(stdout) ? EIO : 0; }
 void at_prompt() {}
 int read_error() { return 0; }

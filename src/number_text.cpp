@@ -8,11 +8,15 @@
 // by at most half a unit in the last place, which is far below 1/2. So
 // rounding s to an integer gives the digits of t, except where s is exactly
 // n + 1/2, where the sign of t - s decides, and one fma gives it exactly.
+// Where no such power will do (22 < |k| <= 44), x is scaled in two steps by
+// 10^22 and then by the rest, and s is off t by two roundings, less than
+// 2^-22 below 10^9; a fraction of s that near 1/2 goes to the C library.
 // Reading: a token of at most 19 digits is an integer m below 2^64 with f
-// digits after the point; when m <= 2^53 and f <= 22, m and 10^f are exact
-// doubles and one correctly rounded division m / 10^f is the nearest double.
+// digits after the point; when m <= 2^53, m and 10^f are exact doubles and
+// one correctly rounded division m / 10^f is the nearest double. A larger m
+// is divided in integers (see long_quotient).
 // Everything outside these ranges goes to the C library: zeros, subnormals,
-// infinities, NaNs, magnitudes beyond about 10^+-22, tokens of more digits.
+// infinities, NaNs, magnitudes beyond about 10^+-44, tokens of more digits.
 // make exactness compares both paths with the C library over 10^8 doubles
 // and 10^7 tokens.
 #include <array>
@@ -35,14 +39,25 @@ constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                              1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 constexpr int kPow10Max = 22;
 
-// 10^(i-22) for i from 0 to 53, as the nearest doubles: exact from 10^0 to
-// 10^22, rounded outside.
+// x 10^k for |k| <= 44: one correctly rounded product or quotient by an
+// exact power of ten where |k| <= 22, else two, the first by 10^22.
+constexpr bool one_step(int k) { return k >= -kPow10Max && k <= kPow10Max; }
+constexpr double scale(double x, int k) {
+  if (one_step(k)) return k >= 0 ? x * kPow10[k] : x / kPow10[-k];
+  if (k > 0) return x * kPow10[kPow10Max] * kPow10[k - kPow10Max];
+  return x / kPow10[kPow10Max] / kPow10[-k - kPow10Max];
+}
+// How far s may be off t after two steps (see the head of this file).
+constexpr double kTwoStepError = 0x1p-22;
+
+// 10^j for j from kTensMin to kTensMax: exact from 10^0 to 10^22, and
+// within a few units in the last place outside.
+constexpr int kTensMin = -2 * kPow10Max;
+constexpr int kTensMax = 2 * kPow10Max + 8;
 constexpr auto kTens = [] {
-  std::array<double, 54> t{};
-  for (int i = 0; i < 54; ++i)
-    t[i] = i < 22    ? 1 / kPow10[22 - i]
-           : i <= 44 ? kPow10[i - 22]
-                     : kPow10[22] * kPow10[i - 44];
+  std::array<double, kTensMax - kTensMin + 1> t{};
+  for (int j = kTensMin; j <= kTensMax; ++j)
+    t[j - kTensMin] = j <= 2 * kPow10Max ? scale(1, j) : scale(1e8, j - 8);
   return t;
 }();
 
@@ -73,22 +88,25 @@ bool fast_digits(double x, uint32_t *digits, int *exp10) {
   // x >= 2^(b-1): its decimal exponent is e or e + 1, which one comparison
   // with 10^(e+1) settles.
   int e = floor_log10_pow2(b - 1);
-  if (e < -22 || e > 30) return false;  // beyond the table at every P
-  e += x >= kTens[e + 23] ? 1 : 0;
+  if (e + 1 < kTensMin || e + 1 > kTensMax) return false;  // beyond the table
+  e += x >= kTens[e + 1 - kTensMin] ? 1 : 0;
   int k = P - 1 - e;
-  if (k < -kPow10Max || k > kPow10Max) return false;
-  double s = k >= 0 ? x * kPow10[k] : x / kPow10[-k];
+  if (k < -2 * kPow10Max || k > 2 * kPow10Max) return false;
+  double s = scale(x, k);
   constexpr double hi = kPow10[P];
   if (s < kPow10[P - 1] || s > hi) return false;  // e was one off
   auto n = static_cast<uint32_t>(s);
   double frac = s - n;  // exact: n <= s < 2n
-  if (frac != 0.5) {
-    n += frac > 0.5 ? 1 : 0;
-  } else {  // the exact residual of the product or quotient: t - s
-    double r =
-        k >= 0 ? std::fma(x, kPow10[k], -s) : std::fma(-s, kPow10[-k], x);
-    if (r > 0 || (r == 0 && (n & 1) != 0)) ++n;  // a tie goes to even
+  bool up = frac > 0.5;
+  if (std::fabs(frac - 0.5) <= kTwoStepError) {  // at a tie, or near one
+    if (!one_step(k)) return false;  // two roundings: too near to tell
+    if (frac == 0.5) {  // the exact residual of the product or quotient
+      double r =
+          k >= 0 ? std::fma(x, kPow10[k], -s) : std::fma(-s, kPow10[-k], x);
+      up = r > 0 || (r == 0 && (n & 1) != 0);  // a tie goes to even
+    }
   }
+  n += up ? 1 : 0;
   if (n == static_cast<uint32_t>(hi)) {  // 9.99..95 became 10.0
     n /= 10;
     ++e;
@@ -96,6 +114,18 @@ bool fast_digits(double x, uint32_t *digits, int *exp10) {
   *digits = n;
   *exp10 = e;
   return true;
+}
+
+// Writes the N digits of n (below 10^N) at d, the last two first: as many
+// stores as digit pairs, with no loop to count them.
+template <int N>
+void put_pairs(char *d, uint32_t n) {
+  if constexpr (N >= 2) {
+    std::memcpy(d + N - 2, &kPairs[2 * (n % 100)], 2);
+    put_pairs<N - 2>(d, n / 100);
+  } else if constexpr (N == 1) {
+    d[0] = static_cast<char>('0' + n);
+  }
 }
 
 // Writes P digits with the exponent e as "%.<P>g" does: fixed notation for
@@ -112,10 +142,7 @@ char *put_digits(char *p, uint32_t digits, int e) {
                     P + 1 + 8 <= TEXT_MAX && P + 8 <= kD,
                 "each block stays inside d and inside p's TEXT_MAX bytes");
   char d[kD] = {};
-  int i = P;
-  for (; i >= 2; i -= 2, digits /= 100)
-    std::memcpy(d + i - 2, &kPairs[2 * (digits % 100)], 2);
-  if (i == 1) d[0] = static_cast<char>('0' + digits);
+  put_pairs<P>(d, digits);
   int nd = P;
   while (nd > 1 && d[nd - 1] == '0') --nd;
   if (e < -4 || e >= P) {  // d.ddde+XX
@@ -123,10 +150,9 @@ char *put_digits(char *p, uint32_t digits, int e) {
     p[1] = '.';
     std::memcpy(p + 2, d + 1, 15);
     p += nd > 1 ? nd + 1 : 1;
-    int a = e < 0 ? -e : e;
-    const char exp[4] = {'e', e < 0 ? '-' : '+', kPairs[2 * a],
-                         kPairs[2 * a + 1]};
-    std::memcpy(p, exp, 4);
+    p[0] = 'e';
+    p[1] = e < 0 ? '-' : '+';
+    std::memcpy(p + 2, &kPairs[2 * (e < 0 ? -e : e)], 2);
     return p + 4;
   }
   if (e < 0) {  // 0.000ddd
@@ -225,20 +251,61 @@ double to_double_slow(const char *op) {
 #endif
 }
 
+namespace {
+
+// The value of the digit c, or a number above 9 when c is none.
+unsigned digit_value(char c) {
+  return static_cast<unsigned char>(c) - unsigned{'0'};
+}
+
+// 5^f for f from 0 to 19, below 2^45.
+constexpr auto kPow5 = [] {
+  std::array<uint64_t, 20> t{};
+  uint64_t v = 1;
+  for (uint64_t &p : t) {
+    p = v;
+    v *= 5;
+  }
+  return t;
+}();
+
+// m / 10^f as the nearest double, for m from 2^53 to below 2^64 and f from
+// 1 to 19.
+// m / 10^f is (m / 5^f) / 2^f. The quotient by 5^f is worked out as an
+// integer q of 55 bits or more, by long division that brings down 10 bits
+// at a time (the remainder r stays below 5^f < 2^45), and q's last bit is set
+// when a remainder is left. So converting q rounds it once as the exact
+// quotient rounds: the bits below its 54th only tell whether it lies below,
+// on or above a halfway point. Scaling by a power of two is exact.
+double long_quotient(uint64_t m, int f) {
+  uint64_t d = kPow5[f];
+  uint64_t q = m / d;
+  uint64_t r = m % d;
+  int shift = f;
+  for (; q < uint64_t{1} << 54; shift += 10) {
+    r <<= 10;
+    q = q << 10 | r / d;
+    r %= d;
+  }
+  return std::ldexp(static_cast<double>(q | (r != 0 ? 1 : 0)), -shift);
+}
+
+}  // namespace
+
 double to_double(const char *op) {
   uint64_t m = 0;
   const char *p = op;
-  for (; is_digit(*p); ++p) m = m * 10 + static_cast<uint64_t>(*p - '0');
+  unsigned d;
+  for (; (d = digit_value(*p)) <= 9; ++p) m = m * 10 + d;
   int whole = static_cast<int>(p - op);
   int f = 0;  // digits after the point
   if (*p == '.') {
-    for (++p; is_digit(p[f]); ++f)
-      m = m * 10 + static_cast<uint64_t>(p[f] - '0');
+    for (++p; (d = digit_value(p[f])) <= 9; ++f) m = m * 10 + d;
   }
   if (whole + f > 19) return to_double_slow(op);  // m might pass 2^64
   if (f == 0) return static_cast<double>(m);
-  if (m > uint64_t{1} << 53 || f > kPow10Max) return to_double_slow(op);
-  return static_cast<double>(m) / kPow10[f];
+  if (m > uint64_t{1} << 53) return long_quotient(m, f);
+  return static_cast<double>(m) / kPow10[f];  // f <= 19: 10^f is exact
 }
 
 }  // namespace calc

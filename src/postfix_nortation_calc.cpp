@@ -45,12 +45,12 @@ int do_calc(char *line, char *op) {
   unsigned char c = static_cast<unsigned char>(op[0]);
   if (c == '\n') {
     constexpr int kLen = sizeof ANSWER - 1;
-    char text[kLen + TEXT_MAX + 1];
-    std::memcpy(text, ANSWER, kLen);
     double f = pop();
+    char *text = room(kLen + TEXT_MAX + 1);  // made in place in the output
+    std::memcpy(text, ANSWER, kLen);
     char *end = put_g(text + kLen, f, ANSWER_PREC);
     *end++ = '\n';
-    put(text, static_cast<size_t>(end - text));
+    wrote(static_cast<int>(end - text));
     tell_step(Step::answer, f);
     return rslt;
   }

@@ -1,6 +1,5 @@
 // The operand stack: 100 doubles, a trace line for every push and pop, and
 // an error line with a fallback when the stack is full or empty.
-#include <array>
 #include <cstring>
 
 #include "calc.h"
@@ -12,65 +11,31 @@ namespace {
 int sp = 0;  // next free slot, and the number of values held
 double val[MAX_STACK];
 
-// The trace lines are made fast: a push writes its line straight into the
-// output, as a copy of its slot's kept line with the value's text put in,
-// and keeps that text for the pop, which copies the whole line back out.
-//
-// A line is "pop   sp:" (9 bytes), a slot (at most 2 digits), "  val:" (6),
-// the value's "%g" text (at most 13 bytes, "-1.23457e-308"), and '\n'. It
-// is copied as a block of kCopy bytes whatever its length, and its value's
-// text as a block of kTextCopy; put_g may use TEXT_MAX bytes behind the head
-// as scratch, which kLineMax leaves room for.
-constexpr int kHeadMax = 9 + 2 + 6;
-constexpr int kG6Max = 13;
-constexpr int kCopy = 32;
-constexpr int kTextCopy = 16;
-constexpr int kLineMax = kHeadMax + TEXT_MAX;
-static_assert(kHeadMax + kG6Max + 1 <= kCopy && kCopy <= kLineMax,
-              "a whole trace line is in the block, and the block in a line");
-static_assert(kG6Max + 1 <= kTextCopy && kHeadMax + kTextCopy <= kLineMax,
-              "a value's text and '\\n' are in its block, and it in a line");
-static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
-
-// Each slot's pop line: "pop   sp:N  val:", then the text of the value the
-// last push put there.
-struct Line {
-  char text[kLineMax];
-  int head;  // the length of "pop   sp:N  val:"
-  int len;
+// Each slot's pop line behind "pop   sp:", as the last push into the slot
+// wrote it: the slot, "  val:", the value's "%g" text and '\n'. That is at
+// most 22 bytes ("99  val:-1.23457e-308\n"), and it is copied as a block.
+struct Kept {
+  char text[32];
+  int n;
 };
-constinit auto line = [] {
-  std::array<Line, MAX_STACK> t{};
-  for (int slot = 0; slot < MAX_STACK; ++slot) {
-    char *p = t[slot].text;
-    for (char c : POP_TRACE) *p++ = c;
-    --p;  // over the NUL
-    if (slot >= 10) *p++ = static_cast<char>('0' + slot / 10);
-    *p++ = static_cast<char>('0' + slot % 10);
-    for (char c : TRACE_VAL) *p++ = c;
-    t[slot].head = static_cast<int>(p - t[slot].text) - 1;
-  }
-  return t;
-}();
+Kept kept[MAX_STACK];
 
-// Writes the push line of f into slot's kept line and into the output.
-void trace_push(int slot, double f) {
-  Line &l = line[slot];
-  char *p = room(kLineMax);
-  std::memcpy(p, l.text, kCopy);
-  std::memcpy(p, PUSH_TRACE, sizeof PUSH_TRACE - 1);  // over "pop   sp:"
-  char *end = put_g(p + l.head, f, TRACE_PREC);
-  *end++ = '\n';
-  std::memcpy(l.text + l.head, p + l.head, kTextCopy);
-  l.len = static_cast<int>(end - p);
-  wrote(l.len);
+// The two verbs are as long, so that "sp:" stands in one column.
+constexpr int kVerb = sizeof PUSH_TRACE - 1;
+static_assert(sizeof POP_TRACE - 1 == kVerb);
+
+// Writes slot and "  val:" at p; returns its end.
+char *put_slot(char *p, unsigned slot) {
+  static_assert(MAX_STACK <= 100, "slot numbers must fit in two digits");
+  unsigned tens = slot / 10;
+  if (tens > 0) *p++ = static_cast<char>('0' + tens);
+  *p++ = static_cast<char>('0' + slot - 10 * tens);
+  std::memcpy(p, TRACE_VAL, sizeof TRACE_VAL - 1);
+  return p + sizeof TRACE_VAL - 1;
 }
 
-// Writes slot's pop line, as its push left it.
-void trace_pop(int slot) {
-  std::memcpy(room(kCopy), line[slot].text, kCopy);
-  wrote(line[slot].len);
-}
+// A push line: the verb, "99  val:", and room for put_g behind it.
+constexpr int kLineMax = kVerb + 2 + sizeof TRACE_VAL - 1 + TEXT_MAX;
 
 }  // namespace
 
@@ -78,7 +43,13 @@ const Watcher *watcher = nullptr;
 
 void push(double f) {
   if (sp < MAX_STACK) {
-    trace_push(sp, f);
+    char *p = room(kLineMax);
+    std::memcpy(p, PUSH_TRACE, kVerb);
+    char *end = put_g(put_slot(p + kVerb, sp), f, TRACE_PREC);
+    *end++ = '\n';
+    std::memcpy(kept[sp].text, p + kVerb, sizeof kept[sp].text);
+    kept[sp].n = static_cast<int>(end - (p + kVerb));
+    wrote(static_cast<int>(end - p));
     val[sp++] = f;
     tell_step(Step::push, f);
     return;
@@ -95,7 +66,10 @@ void push(double f) {
 double pop() {
   if (sp > 0) {
     --sp;
-    trace_pop(sp);
+    char *p = room(kVerb + sizeof kept[sp].text);
+    std::memcpy(p, POP_TRACE, kVerb);
+    std::memcpy(p + kVerb, kept[sp].text, sizeof kept[sp].text);
+    wrote(kVerb + kept[sp].n);
     tell_step(Step::pop, val[sp]);
     return val[sp];
   }

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 #include "calc.h"
 #include "reference_g.h"
@@ -71,11 +72,12 @@ void check_both_signs(double f) {
   check(-f);
 }
 
-// Any 64 bits; then any mantissa with an exponent where the fast path works.
+// Any 64 bits; then any mantissa with an exponent where the fast path works,
+// in one scaling step or two.
 void random_bits(long n) {
   for (long i = 0; i < n / 2; ++i) check(from_bits(next()));
   for (long i = 0; i < n / 2; ++i) {
-    uint64_t exp = 1023 - 80 + below(180);  // 2^-80 to 2^100
+    uint64_t exp = 1023 - 160 + below(340);  // 2^-160 to 2^180
     check(from_bits((next() >> 12) | exp << 52 | (next() & 1) << 63));
   }
 }
@@ -108,7 +110,7 @@ void rounding_edges(long n) {
     int prec = kPrecs[i % 2];
     uint64_t top = kPow10[prec];
     uint64_t digits = i % 8 == 0 ? top - 1 : top / 10 + below(top - top / 10);
-    int exp = static_cast<int>(below(61)) - 30 - prec;
+    int exp = static_cast<int>(below(101)) - 50 - prec;  // 10^-50 to 10^50
     char text[40];
     std::snprintf(text, sizeof text, "%" PRIu64 "5e%d", digits, exp);
     double edge = std::strtod(text, nullptr);
@@ -134,10 +136,32 @@ void exact_ties(long n) {
   }
 }
 
+long tokens = 0;
+long bad_tokens = 0;
+
+// Compares to_double with the C library on one token.
+void check_token(const char *token) {
+  ++tokens;
+  double got = calc::to_double(token);
+  double want = std::strtod(token, nullptr);
+  if (to_bits(got) != to_bits(want) && ++bad_tokens <= 10)
+    std::printf("  mismatch: %s: want %.17g, got %.17g\n", token, want, got);
+}
+
+// The digits of m with a point in front of the last f of them.
+void check_decimal(uint64_t m, int f) {
+  char digits[24];
+  int len = std::snprintf(digits, sizeof digits, "%" PRIu64, m);
+  if (f >= len) return;  // no token of the grammar: it starts with a digit
+  char token[calc::MAX_LINE];
+  std::snprintf(token, sizeof token, "%.*s.%s", len - f, digits,
+                digits + len - f);
+  check_token(token);
+}
+
 // Tokens of the scanner's grammar, up to MAX_LINE - 1 bytes: mostly around
 // the fast path's limits (19 digits, 2^53, 22 digits after the point).
-long check_tokens(long n) {
-  long bad = 0;
+void random_tokens(long n) {
   for (long i = 0; i < n; ++i) {
     char token[calc::MAX_LINE];
     size_t digits = 1 + below(i % 10 == 0 ? calc::MAX_LINE - 2 : 25);
@@ -149,12 +173,35 @@ long check_tokens(long n) {
     }
     if (point == digits) token[len++] = '.';
     token[len] = '\0';
-    double got = calc::to_double(token);
-    double want = std::strtod(token, nullptr);
-    if (to_bits(got) != to_bits(want) && ++bad <= 10)
-      std::printf("  mismatch: %s: want %.17g, got %.17g\n", token, want, got);
+    check_token(token);
   }
-  return bad;
+}
+
+// Decimals of 17 to 19 digits above 2^53, which are divided in integers:
+// any digits with the point anywhere, then all nines.
+void long_decimals(long n) {
+  for (long i = 0; i < n; ++i) {
+    int len = 17 + static_cast<int>(below(3));
+    uint64_t low = kPow10[9] * kPow10[len - 10];  // the least of len digits
+    uint64_t m = i % 16 == 0 ? low * 10 - 1 : low + below(9 * low);
+    if (m > uint64_t{1} << 53)
+      check_decimal(m, 1 + static_cast<int>(below(len - 1)));
+  }
+}
+
+// Decimals that lie exactly halfway between two doubles, and one unit in
+// their last digit either side: h 2^s for an odd h of 54 bits, which a
+// double cannot hold, written with f digits after the point (h 2^s 10^f of
+// at most 19 digits, so f <= 4).
+void halfway_decimals(long n) {
+  for (long i = 0; i < n / 3; ++i) {
+    uint64_t h = (next() >> 10 | uint64_t{1} << 53) | 1;
+    int f = 1 + static_cast<int>(below(4));
+    uint64_t m = h;
+    for (int k = 0; k < f; ++k) m *= 5;  // h 5^f: h 2^-f written with f
+    for (uint64_t s = below(3); s > 0 && m < kPow10[9] * kPow10[9]; --s) m *= 2;
+    for (uint64_t near : {m - 1, m, m + 1}) check_decimal(near, f);
+  }
 }
 
 }  // namespace
@@ -166,6 +213,7 @@ int main(int argc, char **argv) {
     void (*run)(long);
     double share;  // of the doubles
   };
+  using TokenClass = Class;  // its share is of the tokens
   const Class classes[] = {
       {"random bit patterns", random_bits, 0.30},
       {"quotients and products", quotients_and_products, 0.20},
@@ -180,10 +228,20 @@ int main(int argc, char **argv) {
     std::printf("put_g, %s: %lld doubles, %lld mismatches\n", c.name,
                 checked - was_checked, mismatches - was_bad);
   }
-  auto n = static_cast<long>(kTokens * scale);
-  long bad = check_tokens(n);
+  const TokenClass token_classes[] = {
+      {"tokens of the grammar", random_tokens, 0.6},
+      {"decimals of 17 to 19 digits", long_decimals, 0.2},
+      {"halfway decimals", halfway_decimals, 0.2},
+  };
+  for (const TokenClass &c : token_classes) {
+    long was_checked = tokens;
+    long was_bad = bad_tokens;
+    c.run(static_cast<long>(kTokens * scale * c.share));
+    std::printf("to_double, %s: %ld tokens, %ld mismatches\n", c.name,
+                tokens - was_checked, bad_tokens - was_bad);
+  }
   std::printf("put_g: %lld doubles at %%.6g and %%.8g, %lld mismatches\n",
               checked, mismatches);
-  std::printf("to_double: %ld tokens, %ld mismatches\n", n, bad);
-  return mismatches == 0 && bad == 0 ? 0 : 1;
+  std::printf("to_double: %ld tokens, %ld mismatches\n", tokens, bad_tokens);
+  return mismatches == 0 && bad_tokens == 0 ? 0 : 1;
 }

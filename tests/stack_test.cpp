@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "calc.h"
@@ -56,6 +57,30 @@ TEST_F(Stack, FullStackDropsTheValue) {
   EXPECT_EQ(calc::pop(), 100);
   calc::push(7);
   EXPECT_EQ(out_.text(), "pop   sp:99  val:100\npush  sp:99  val:7\n");
+}
+
+// Every slot's push and pop lines as printf makes them from the formats
+// "push  sp:%d  val:%g\n" and "pop   sp:%d  val:%g\n", each slot with a
+// value of another length than its neighbours', pushed twice over.
+TEST_F(Stack, TracesEverySlotAsPrintfDoes) {
+  const double values[] = {7, -0.5, 1.0 / 3, -1.234567e-300, 123456, 42};
+  for (int round = 0; round < 2; ++round) {
+    string want;
+    char line[64];
+    for (int slot = 0; slot < calc::MAX_STACK; ++slot) {
+      double f = values[(slot + round) % 6] * (slot + 1);
+      calc::push(f);
+      std::snprintf(line, sizeof line, "push  sp:%d  val:%g\n", slot, f);
+      want += line;
+    }
+    for (int slot = calc::MAX_STACK - 1; slot >= 0; --slot) {
+      double f = values[(slot + round) % 6] * (slot + 1);
+      EXPECT_EQ(calc::pop(), f);
+      std::snprintf(line, sizeof line, "pop   sp:%d  val:%g\n", slot, f);
+      want += line;
+    }
+    EXPECT_EQ(out_.text(), want) << "round " << round;
+  }
 }
 
 TEST_F(Stack, TraceShowsValuesInShortG) {

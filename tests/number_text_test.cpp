@@ -190,4 +190,19 @@ TEST(Parse, ToDoubleMatchesStrtodOnNumberTokens) {
   }
 }
 
+// Decimals above 2^53 that are divided in integers: halfway cases, which go
+// to the even neighbour or, with one more digit, away from it, and tokens
+// at the 19-digit limit.
+TEST(Parse, LongDecimalsMatchStrtod) {
+  for (const char *token :
+       {"9007199254740993.0", "9007199254740995.0", "9007199254740993.01",
+        "18014398509481985.0", "1844674407370955.1615", "0.1000000000000000055",
+        "9999999999999999.999", "999999999999999999.9", "1.000000000000000011",
+        "4503599627370497.5", "4503599627370496.25"}) {
+    double got = calc::to_double(token);
+    double want = std::strtod(token, nullptr);
+    EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << token;
+  }
+}
+
 }  // namespace
