@@ -153,9 +153,10 @@ function scrollToEnd(tries = 10) {
 }
 
 const SAVE_TITLES = {
-  'save': 'The program\'s output, byte for byte as the console writes it',
-  'save-echo': 'The output with each line you gave behind its prompt, as a ' +
-      'terminal shows it',
+  'save': 'transcript.txt: the program\'s output, byte for byte as the ' +
+      'console writes it',
+  'save-echo': 'transcript-with-echoes.txt: the output with each line you ' +
+      'gave behind its prompt, as a terminal shows it',
 };
 const SAVE_OFF = 'Off while a step is asked: the file would hold its answer';
 
@@ -265,12 +266,14 @@ function drawStepper(s, v) {
       $('steps').replaceChildren();
       drawn.stepper = null;
     }
-    setText($('caption'), '');
+    $('step-title').parentElement.dataset.empty = '';
+    setText($('caption'), 'Type 3 4 + and press Enter, or pick an example');
     setText($('chosen-no'), '–');
     setText($('step-pos'), 'No line yet.');
     chooseBlock(null);
     return;
   }
+  delete $('step-title').parentElement.dataset.empty;
   const {read, k} = view;
   if (stepping) {
     const scrub = $('scrub');

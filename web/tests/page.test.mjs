@@ -663,8 +663,7 @@ describe('Page/AsAPerson', () => {
         await page.locator('#transcript').evaluate((t) => {
           t.scrollTop = 0;
         });
-        await page.locator('.examples summary').click();
-        await page.locator('[data-example="3 4 +"]').click();
+        await page.locator('[data-example="3 4 +"]').click();  // shown at first
         await idle();
         await nextFrames();
         assert.equal(
@@ -1208,6 +1207,27 @@ describe('Page/Trust', () => {
   const dom = () => page.evaluate(() => document.documentElement.outerHTML);
   const focused = () => page.evaluate(() => document.activeElement.id);
   const url = pathToFileURL(path.join(webDir, 'index.html')).href;
+
+  test(
+      'the first screen says what to do; saving and sharing have one heading',
+      async () => {
+        await open();
+        assert.equal(
+            await page.locator('#caption').textContent(),
+            'Type 3 4 + and press Enter, or pick an example');
+        assert.ok(await page.locator('[data-example="3 4 +"]').isVisible());
+        const share = page.getByRole('group', {name: 'Save and share'});
+        const ids = await share.locator('button').evaluateAll(
+            (els) => els.filter((el) => el.title !== '').map((el) => el.id));
+        assert.deepEqual(ids, [
+          'copy-link', 'copy-exercise', 'save', 'save-echo', 'save-input',
+          'save-results'
+        ]);
+        await type('3 4 +');
+        assert.equal(
+            await page.locator('#caption').textContent(), 'the answer is 7');
+        await page.close();
+      });
 
   test(
       'while a step is asked, no path shows or saves what it prints',
