@@ -31,11 +31,6 @@ const drawn = {
   session: null,
   ...onScreen(),
   verdict: null,
-  guessSet: 0,
-  lineSet: 0,
-  stepSaid: 0,
-  runSaid: 0,
-  toStepper: 0,
   scrollPending: false,
   pinnedAt: -1,  // the transcript's scrollTop as scrollToEnd set it
 };
@@ -55,13 +50,29 @@ function render() {
   const added = drawTranscript(s);
   drawControls(s, v);
   drawStepper(s, v);
-  if (v.toStepper !== drawn.toStepper) {  // the stepper asked into view
-    drawn.toStepper = v.toStepper;
-    $('step-title').scrollIntoView({block: 'start'});
-  }
   drawNotes(s, v);
-  drawSaid(v);
+  doEffects(v);
   if (added && v.follow) scrollToEnd();
+}
+
+// The one-shot effects the page asked for since the last render, in order:
+// each is done once, after what is drawn has changed.
+function doEffects(v) {
+  for (const {kind, value} of v.effects.splice(0)) {
+    if (kind === 'line') {
+      typingLine.value = value;
+    } else if (kind === 'clear guess') {
+      $('guess').value = '';
+    } else if (kind === 'to stepper') {
+      $('step-title').scrollIntoView({block: 'start'});
+    } else if (kind === 'say step') {
+      // The live region tells a step only once it is shown.
+      if (v.chosen < shownSteps() && stepAt(v.chosen))
+        $('step-said').textContent = spokenStep(v.chosen);
+    } else if (kind === 'say run') {
+      $('run-said').textContent = value;
+    }
+  }
 }
 
 // --- The console ----------------------------------------------------------
@@ -164,10 +175,6 @@ function drawControls(s, v) {
   const closed = s.ended || !state.engine;
   typingLine.disabled = closed;
   typingLine.hidden = s.ended;
-  if (v.lineSet.n !== drawn.lineSet) {
-    drawn.lineSet = v.lineSet.n;
-    typingLine.value = v.lineSet.text;
-  }
   $('eof').disabled = closed;
   $('open').disabled = closed || s.running;
   $('open-label').classList.toggle('disabled', closed || s.running);
@@ -310,10 +317,6 @@ function drawPredict(v, q) {
   const guess = $('guess');
   guess.disabled = q < 0;
   $('reveal').disabled = q < 0;
-  if (v.guessSet !== drawn.guessSet) {
-    drawn.guessSet = v.guessSet;
-    guess.value = '';
-  }
   setText(
       $('guess-prompt'),
       q >= 0 ? question(q) :
@@ -466,18 +469,4 @@ function drawNotes(s, v) {
   $('notice').hidden = v.notice === '';
   setText($('link-note'), v.linkNote);
   $('link-note').hidden = v.linkNote === '';
-}
-
-// The live regions: a step as it is shown by Play, Next or the scrubber,
-// and what an input's run came to.
-function drawSaid(v) {
-  if (v.stepSaid !== drawn.stepSaid && v.chosen < shownSteps() &&
-      stepAt(v.chosen)) {
-    drawn.stepSaid = v.stepSaid;
-    $('step-said').textContent = spokenStep(v.chosen);
-  }
-  if (v.runSaid.n !== drawn.runSaid) {
-    drawn.runSaid = v.runSaid.n;
-    $('run-said').textContent = v.runSaid.text;
-  }
 }

@@ -15,10 +15,11 @@ const newView = () => ({
   chosen: -1,     // the step shown
   playing: null,  // the timer of Play
   follow: true,   // the transcript's end is kept in view
-  toStepper: 0,   // counts requests to bring the stepper into view
-  stepSaid: 0,    // counts steps to announce
-  runSaid: {n: 0, text: ''},
-  lineSet: {n: 0, text: ''},  // the typing line's text, set by the page
+  // One-shot effects for render() to do, in order: {kind, value}, kind one
+  // of 'line' (the typing line's text is set to value), 'clear guess', 'to
+  // stepper' (it is brought into view), 'say step' (the step shown is
+  // announced) and 'say run' (value is announced).
+  effects: [],
   history: [],
   historyAt: 0,
   draft: '',
@@ -27,7 +28,6 @@ const newView = () => ({
   notice: '',  // a limit, a refusal, or a file that is not text
   fileName: 'no file chosen',
   predict: newPredict(),
-  guessSet: 0,       // counts clearings of the guess box
   speed: 4,          // Play's speed, 1 to 10
   playOn: false,     // Play goes on into the next lines
   pointer: 'mouse',  // what the last press on the console was made with
@@ -48,8 +48,10 @@ const embedded = new URLSearchParams(location.search).has('embed');
 
 // Sets the typing line's text.
 function setLine(text) {
-  state.view.lineSet = {n: state.view.lineSet.n + 1, text};
+  effect('line', text);
 }
+
+const effect = (kind, value) => state.view.effects.push({kind, value});
 
 const tell = (notice) => {
   state.view.notice = notice;
@@ -177,13 +179,13 @@ function ranInput() {
     said.push(`${n} lines ran, to line ${run.to}; ${lastAnswer(run.from)}`);
   }
   if (s.ended) said.push('The input has ended.');
-  v.runSaid = {n: v.runSaid.n + 1, text: said.join('. ')};
+  effect('say run', said.join('. '));
   noteLinkLimit();
   if (v.link) refreshLink();
   // A line typed in predict mode is then predicted: the keys go to the guess,
   // and the stepper, with the question, comes into view.
   const toGuess = v.predict.on && asked() >= 0;
-  if (toGuess && document.activeElement === input) ++v.toStepper;
+  if (toGuess && document.activeElement === input) effect('to stepper');
   const typing = document.activeElement === input;
   render();
   if ((toGuess && typing) || lostFocus()) focusNext();
@@ -229,7 +231,7 @@ function choose(k) {
   const v = state.view;
   if (asked() >= 0) return;  // nothing moves while a step is asked
   v.chosen = stepCount() === 0 ? -1 : Math.max(0, Math.min(k, stepCount() - 1));
-  ++v.stepSaid;
+  effect('say step');
   render();
 }
 
@@ -483,7 +485,7 @@ transcript.addEventListener('click', (event) => {
   const block = event.target.closest('[data-line]');
   if (block) chooseLine(Number(block.dataset.line) - 1);
   if (block && state.view.pointer === 'touch') {
-    ++state.view.toStepper;
+    effect('to stepper');
     render();
   } else if (!input.disabled && !window.getSelection().toString()) {
     input.focus({preventScroll: true});
@@ -594,7 +596,7 @@ guess.addEventListener('keydown', (event) => {
   if (event.key !== 'Enter' || guess.value.trim() === '') return;
   event.preventDefault();
   const text = guess.value;
-  ++state.view.guessSet;
+  effect('clear guess');
   answer(text);
   afterAnswer();
 });
