@@ -98,8 +98,12 @@ function drawTranscript(s) {
                                            s.out.length;
   while (drawn.echoAt < s.echoes.length && s.echoes[drawn.echoAt].at <= end) {
     const echo = s.echoes[drawn.echoAt++];
-    appendOutput(s, echo.at);
-    startBlock(echo.line, s.lines[echo.line].bytes);
+    // The prompt's line goes with the echo, into the new block.
+    const nl = s.out.view(drawn.outAt, echo.at).lastIndexOf(10);
+    appendOutput(s, nl < 0 ? drawn.outAt : drawn.outAt + nl + 1);
+    const prompt = echoDecoder.decode(s.out.view(drawn.outAt, echo.at));
+    drawn.outAt = echo.at;
+    startBlock(echo.line, prompt, s.lines[echo.line].bytes);
   }
   appendOutput(s, end);
   keepLineAtEnd();
@@ -117,14 +121,17 @@ function appendOutput(s, end) {
 // echo, so that the two stand on one line, as on a terminal. Blocks go into
 // groups of GROUP_LINES, so that a new one is laid out beside a few others, and
 // groups out of view not at all.
-function startBlock(n, echo) {
+function startBlock(n, prompt, echo) {
   const block = document.createElement('div');
   block.className = 'entry';
   block.dataset.line = String(n + 1);
-  const before = drawn.text;  // the output up to the echo: its last line
-  const prompt = before.splitText(before.data.lastIndexOf('\n') + 1);
+  // A prompt already drawn (in an earlier render) moves from the end of the
+  // block before.
+  const before = drawn.text.data;
+  if (before !== '' && !before.endsWith('\n'))
+    block.append(drawn.text.splitText(before.lastIndexOf('\n') + 1));
   drawn.text = document.createTextNode('');
-  block.append(prompt, echoDecoder.decode(echo), drawn.text);
+  block.append(prompt + echoDecoder.decode(echo), drawn.text);
   let group = $('transcript').lastElementChild;
   if (group.childElementCount >= GROUP_LINES) {
     group = document.createElement('div');
@@ -156,6 +163,8 @@ function scrollToEnd(tries = 10) {
     const t = $('transcript');
     t.scrollTop = t.scrollHeight;
     drawn.pinnedAt = t.scrollTop;
+    // (not while a run goes on: its next slice pins the end anyway)
+    if (state.session.running) return;
     requestAnimationFrame(() => {
       const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
       if (!atEnd && state.view.follow && tries > 1) scrollToEnd(tries - 1);
@@ -187,7 +196,8 @@ function drawControls(s, v) {
   const asking = asked() >= 0;
   for (const id of ['save', 'save-echo']) {
     $(id).disabled = s.out.length === 0 || asking;
-    $(id).title = asking ? SAVE_OFF : SAVE_TITLES[id];
+    const title = asking ? SAVE_OFF : SAVE_TITLES[id];
+    if ($(id).title !== title) $(id).title = title;
   }
   $('save-input').disabled = s.fedBytes === 0;
   $('copy-link').disabled = !linkFits(s);
@@ -239,7 +249,8 @@ function stepperView(v, q) {
     shown: q - read.first,
     node: q > 0 ? stepAt(q - 1).node : EMPTY_STACK,
     marked: step.token + 1,  // the tokens after it are not cut yet
-    pos: `Step ${q - read.first + 1} of ${partOf(step.read)} is asked.`
+    // whether the line is cut is the program's to tell, at its step
+    pos: `Step ${q - read.first + 1} of this line is asked.`
   };
 }
 

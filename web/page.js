@@ -203,7 +203,9 @@ function lastOutput() {
 // as Stop at the end of a run, or End of input once the input has ended.
 function lostFocus() {
   const at = document.activeElement;
-  return !at || at === document.body || at.disabled || at.offsetParent === null;
+  // (closest, not a layout: the page hides with the hidden attribute)
+  return !at || at === document.body || at.disabled ||
+      at.closest('[hidden]') !== null;
 }
 
 // Where the keys go next: to the guess while a step is asked, else to the
@@ -624,6 +626,22 @@ for (const example of document.querySelectorAll('[data-example]')) {
     focusNext();
   });
 }
+// On a narrow screen the stepper is drawn above the console: it comes first
+// in the document too, so that Tab and a screen reader meet them in the
+// order they are seen.
+const narrow = matchMedia('(max-width: 48rem)');
+function orderPanes() {
+  const main = document.querySelector('main');
+  const stepper = $('step-title').parentElement;
+  const focused = document.activeElement;
+  if (narrow.matches)
+    main.insertBefore(stepper, main.querySelector('.console'));
+  else
+    main.append(stepper);
+  if (focused !== document.activeElement) focused.focus({preventScroll: true});
+}
+narrow.addEventListener('change', orderPanes);
+orderPanes();
 if (embedded) document.documentElement.classList.add('embed');
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');

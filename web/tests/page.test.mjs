@@ -1442,6 +1442,24 @@ describe('Page/Trust', () => {
     await page.close();
   });
 
+  test('Tab meets the panes in the order they are drawn', async () => {
+    for (const [size, first] of [
+             [{width: 390, height: 844}, 'predict'],
+             [{width: 1280, height: 800}, 'transcript']]) {
+      await open();
+      await page.setViewportSize(size);
+      // The first control Tab reaches, once the page has taken the new size.
+      await page.waitForFunction(
+          (first) => [...document.querySelectorAll('button, input, [tabindex]')]
+                         .find((el) => el.offsetParent !== null && !el.disabled)
+                         .id === first,
+          first, {timeout: 5000});
+      // The typing line keeps the focus as the panes change places.
+      assert.equal(await focused(), 'line');
+      await page.close();
+    }
+  });
+
   test('a long guess keeps the page its width', async () => {
     await open();
     await predictLine('1 2 +');
