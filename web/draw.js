@@ -31,12 +31,8 @@ const drawn = {
   session: null,
   ...onScreen(),
   verdict: null,
-  guessSet: 0,
-  lineSet: 0,
-  stepSaid: 0,
-  runSaid: 0,
-  revealed: 0,
   scrollPending: false,
+  pinnedAt: -1,  // the transcript's scrollTop as scrollToEnd set it
 };
 
 // Sets an element's text only when it changes, so that nothing is laid out
@@ -54,13 +50,29 @@ function render() {
   const added = drawTranscript(s);
   drawControls(s, v);
   drawStepper(s, v);
-  if (v.reveal !== drawn.revealed) {  // the stepper asked into view
-    drawn.revealed = v.reveal;
-    $('step-title').scrollIntoView({block: 'start'});
-  }
   drawNotes(s, v);
-  drawSaid(v);
+  doEffects(v);
   if (added && v.follow) scrollToEnd();
+}
+
+// The one-shot effects the page asked for since the last render, in order:
+// each is done once, after what is drawn has changed.
+function doEffects(v) {
+  for (const {kind, value} of v.effects.splice(0)) {
+    if (kind === 'line') {
+      typingLine.value = value;
+    } else if (kind === 'clear guess') {
+      $('guess').value = '';
+    } else if (kind === 'to stepper') {
+      $('step-title').scrollIntoView({block: 'start'});
+    } else if (kind === 'say step') {
+      // The live region tells a step only once it is shown.
+      if (v.chosen < shownSteps() && stepAt(v.chosen))
+        $('step-said').textContent = spokenStep(v.chosen);
+    } else if (kind === 'say run') {
+      $('run-said').textContent = value;
+    }
+  }
 }
 
 // --- The console ----------------------------------------------------------
@@ -86,8 +98,12 @@ function drawTranscript(s) {
                                            s.out.length;
   while (drawn.echoAt < s.echoes.length && s.echoes[drawn.echoAt].at <= end) {
     const echo = s.echoes[drawn.echoAt++];
-    appendOutput(s, echo.at);
-    startBlock(echo.line, s.lines[echo.line].bytes);
+    // The prompt's line goes with the echo, into the new block.
+    const nl = s.out.view(drawn.outAt, echo.at).lastIndexOf(10);
+    appendOutput(s, nl < 0 ? drawn.outAt : drawn.outAt + nl + 1);
+    const prompt = echoDecoder.decode(s.out.view(drawn.outAt, echo.at));
+    drawn.outAt = echo.at;
+    startBlock(echo.line, prompt, s.lines[echo.line].bytes);
   }
   appendOutput(s, end);
   keepLineAtEnd();
@@ -101,15 +117,21 @@ function appendOutput(s, end) {
   drawn.outAt = end;
 }
 
-// A new block for line n, beginning with its echo. Blocks go into groups of
-// GROUP_LINES, so that a new one is laid out beside a few others, and groups
-// out of view not at all.
-function startBlock(n, echo) {
+// A new block for line n, beginning with the prompt it was typed at and its
+// echo, so that the two stand on one line, as on a terminal. Blocks go into
+// groups of GROUP_LINES, so that a new one is laid out beside a few others, and
+// groups out of view not at all.
+function startBlock(n, prompt, echo) {
   const block = document.createElement('div');
   block.className = 'entry';
   block.dataset.line = String(n + 1);
+  // A prompt already drawn (in an earlier render) moves from the end of the
+  // block before.
+  const before = drawn.text.data;
+  if (before !== '' && !before.endsWith('\n'))
+    block.append(drawn.text.splitText(before.lastIndexOf('\n') + 1));
   drawn.text = document.createTextNode('');
-  block.append(echoDecoder.decode(echo), drawn.text);
+  block.append(prompt + echoDecoder.decode(echo), drawn.text);
   let group = $('transcript').lastElementChild;
   if (group.childElementCount >= GROUP_LINES) {
     group = document.createElement('div');
@@ -130,25 +152,38 @@ function keepLineAtEnd() {
   if (focused) typingLine.focus({preventScroll: true});
 }
 
-// Once a frame at most, after the frame's changes.
-function scrollToEnd() {
+// Once a frame at most, after the frame's changes. Groups that come into
+// view are laid out only in the frame after, and may be taller than the
+// room kept for them: the end is pinned again until it holds.
+function scrollToEnd(tries = 10) {
   if (drawn.scrollPending) return;
   drawn.scrollPending = true;
   requestAnimationFrame(() => {
     drawn.scrollPending = false;
     const t = $('transcript');
     t.scrollTop = t.scrollHeight;
+    drawn.pinnedAt = t.scrollTop;
+    // (not while a run goes on: its next slice pins the end anyway)
+    if (state.session.running) return;
+    requestAnimationFrame(() => {
+      const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
+      if (!atEnd && state.view.follow && tries > 1) scrollToEnd(tries - 1);
+    });
   });
 }
+
+const SAVE_TITLES = {
+  'save': 'transcript.txt: the program\'s output, byte for byte as the ' +
+      'console writes it',
+  'save-echo': 'transcript-with-echoes.txt: the output with each line you ' +
+      'gave behind its prompt, as a terminal shows it',
+};
+const SAVE_OFF = 'Off while a step is asked: the file would hold its answer';
 
 function drawControls(s, v) {
   const closed = s.ended || !state.engine;
   typingLine.disabled = closed;
   typingLine.hidden = s.ended;
-  if (v.lineSet.n !== drawn.lineSet) {
-    drawn.lineSet = v.lineSet.n;
-    typingLine.value = v.lineSet.text;
-  }
   $('eof').disabled = closed;
   $('open').disabled = closed || s.running;
   $('open-label').classList.toggle('disabled', closed || s.running);
@@ -157,8 +192,13 @@ function drawControls(s, v) {
     b.disabled = closed || s.running;
   $('hist-prev').disabled = closed || v.historyAt === 0;
   $('hist-next').disabled = closed || v.historyAt >= v.history.length;
-  $('save').disabled = s.out.length === 0;
-  $('save-echo').disabled = s.out.length === 0;
+  // While a step is asked, the output would give its answer away.
+  const asking = asked() >= 0;
+  for (const id of ['save', 'save-echo']) {
+    $(id).disabled = s.out.length === 0 || asking;
+    const title = asking ? SAVE_OFF : SAVE_TITLES[id];
+    if ($(id).title !== title) $(id).title = title;
+  }
   $('save-input').disabled = s.fedBytes === 0;
   $('copy-link').disabled = !linkFits(s);
   $('run-status').hidden = !(s.running && s.big);
@@ -195,8 +235,9 @@ function stepperView(v, q) {
       k: v.chosen,
       shown: read.count,
       node: step.node,
-      pos: `Step ${at + 1} of ${read.count} of this line; ${v.chosen + 1} of ${
-          stepCount()} in all.`
+      marked: read.tokens.length,
+      pos: `Step ${at + 1} of ${read.count} of ${partOf(step.read)}; ${
+          v.chosen + 1} of ${stepCount()} in all.`
     };
   }
   const step = stepAt(q);
@@ -207,8 +248,19 @@ function stepperView(v, q) {
     k: q - 1 >= read.first ? q - 1 : -1,
     shown: q - read.first,
     node: q > 0 ? stepAt(q - 1).node : EMPTY_STACK,
+    marked: step.token + 1,  // the tokens after it are not cut yet
+    // whether the line is cut is the program's to tell, at its step
     pos: `Step ${q - read.first + 1} of this line is asked.`
   };
+}
+
+// What a read of the line reader is in words: its line, or a part of it
+// when the program cut the line.
+function partOf(r) {
+  const line = state.session.reads.line;
+  const cut = (r > 0 && line.data[r - 1] === line.data[r]) ||
+      (r + 1 < line.length && line.data[r + 1] === line.data[r]);
+  return cut ? `this part of line ${line.data[r] + 1}` : 'this line';
 }
 
 function drawStepper(s, v) {
@@ -233,12 +285,14 @@ function drawStepper(s, v) {
       $('steps').replaceChildren();
       drawn.stepper = null;
     }
-    setText($('caption'), '');
+    $('step-title').parentElement.dataset.empty = '';
+    setText($('caption'), 'Type 3 4 + and press Enter, or pick an example');
     setText($('chosen-no'), '–');
     setText($('step-pos'), 'No line yet.');
     chooseBlock(null);
     return;
   }
+  delete $('step-title').parentElement.dataset.empty;
   const {read, k} = view;
   if (stepping) {
     const scrub = $('scrub');
@@ -250,7 +304,7 @@ function drawStepper(s, v) {
   const key = `${q} ${k} ${view.shown}`;
   const moved = drawn.stepper !== key;
   if (moved) {
-    drawChosen(read, view.token);
+    drawChosen(read, view.token, view.marked);
     drawSteps(read.first, view.shown, k);
     drawn.stepper = key;
   }
@@ -275,10 +329,6 @@ function drawPredict(v, q) {
   const guess = $('guess');
   guess.disabled = q < 0;
   $('reveal').disabled = q < 0;
-  if (v.guessSet !== drawn.guessSet) {
-    drawn.guessSet = v.guessSet;
-    guess.value = '';
-  }
   setText(
       $('guess-prompt'),
       q >= 0 ? question(q) :
@@ -287,15 +337,19 @@ function drawPredict(v, q) {
   if (p.verdict === null) {
     setText(verdict, '');
     delete verdict.dataset.right;
+    delete verdict.dataset.result;
   } else if (drawn.verdict !== p.verdict) {
-    verdict.dataset.right = String(p.verdict.right);
+    verdict.dataset.right = String(p.verdict.result === 'right');
+    verdict.dataset.result = p.verdict.result;
     setText(verdict, verdictText(p.verdict));
   }
   drawn.verdict = p.verdict;
-  const right = p.results.filter((r) => r.right).length;
+  const right = p.results.filter((r) => r.result === 'right').length;
   const score = $('score');
   score.dataset.right = String(right);
   score.dataset.asked = String(p.results.length);
+  score.dataset.shown =
+      String(p.results.filter((r) => r.result === 'shown').length);
   setText(score, `${right} of ${p.results.length} right`);
 }
 
@@ -308,19 +362,27 @@ function chooseBlock(block) {
 
 // The chosen line, whole: its tokens, each where the scanner cut it, the
 // blanks between them, and behind the last token what the program skipped.
-function drawChosen(read, current) {
+// While a step is asked, only the tokens up to its own are marked: the rest
+// of the line stands as typed, so that where it is cut or skipped is not
+// told before it is answered.
+function drawChosen(read, current, marked) {
   const parts = [];
   let at = 0;
-  read.tokens.forEach((token, i) => {
+  read.tokens.slice(0, marked).forEach((token, i) => {
     if (token.start > at) parts.push(gap(read.bytes.subarray(at, token.start)));
     const span = document.createElement('span');
     span.className = 'token';
     span.dataset.token = String(i);
     span.dataset.start = String(token.start);
     span.dataset.end = String(token.end);
+    let end = token.end;
     if (token.end > token.start) {
       span.textContent = shown(read.bytes.subarray(token.start, token.end));
       if (read.bytes[token.start] === 10) span.title = 'the line end';
+    } else if (read.bytes[token.start] === 0) {  // an empty token at a NUL
+      end = token.start + 1;
+      span.textContent = shown(read.bytes.subarray(token.start, end));
+      span.title = 'a NUL byte';
     } else {  // the buffer's end, where a cut line stops
       span.textContent = 'cut';
       span.classList.add('cut');
@@ -328,9 +390,11 @@ function drawChosen(read, current) {
     }
     if (i === current) span.setAttribute('aria-current', 'step');
     parts.push(span);
-    at = Math.max(at, token.end);
+    at = Math.max(at, end);
   });
-  if (at < read.bytes.length) {
+  if (marked < read.tokens.length) {
+    parts.push(gap(read.bytes.subarray(at)));
+  } else if (at < read.bytes.length) {
     const rest = document.createElement('span');
     rest.className = 'skipped';
     rest.dataset.skipped = '';
@@ -417,17 +481,4 @@ function drawNotes(s, v) {
   $('notice').hidden = v.notice === '';
   setText($('link-note'), v.linkNote);
   $('link-note').hidden = v.linkNote === '';
-}
-
-// The live regions: a step as it is shown by Play, Next or the scrubber,
-// and what an input's run came to.
-function drawSaid(v) {
-  if (v.stepSaid !== drawn.stepSaid && stepAt(v.chosen)) {
-    drawn.stepSaid = v.stepSaid;
-    $('step-said').textContent = spokenStep(v.chosen);
-  }
-  if (v.runSaid.n !== drawn.runSaid) {
-    drawn.runSaid = v.runSaid.n;
-    $('run-said').textContent = v.runSaid.text;
-  }
 }

@@ -258,7 +258,6 @@ function setFromLink(hash, replayed) {
     return true;
   }
   if (!m || Number(m[1]) < 1 || Number(m[1]) > LEVELS.length) return false;
-  history.replaceState(null, '', location.pathname + location.search);
   state.view.linkNote =
       `This session comes from a link: exercise set ${setName(m[1], m[2])}.`;
   runSet(Number(m[1]), Number(m[2]));

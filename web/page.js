@@ -15,11 +15,12 @@ const newView = () => ({
   chosen: -1,     // the step shown
   playing: null,  // the timer of Play
   follow: true,   // the transcript's end is kept in view
-  reveal: 0,      // counts requests to bring the stepper into view
-  stepSaid: 0,    // counts steps to announce
-  runSaid: {n: 0, text: ''},
+  // One-shot effects for render() to do, in order: {kind, value}, kind one
+  // of 'line' (the typing line's text is set to value), 'clear guess', 'to
+  // stepper' (it is brought into view), 'say step' (the step shown is
+  // announced) and 'say run' (value is announced).
+  effects: [],
   made: '',  // what the page made of the input it gives next, to be said
-  lineSet: {n: 0, text: ''},  // the typing line's text, set by the page
   history: [],
   historyAt: 0,
   draft: '',
@@ -28,7 +29,9 @@ const newView = () => ({
   notice: '',  // a limit, a refusal, or a file that is not text
   fileName: 'no file chosen',
   predict: newPredict(),
-  guessSet: 0,  // counts clearings of the guess box
+  speed: 4,          // Play's speed, 1 to 10
+  playOn: false,     // Play goes on into the next lines
+  pointer: 'mouse',  // what the last press on the console was made with
 });
 
 const state = {
@@ -43,11 +46,15 @@ const state = {
 };
 
 const encoder = new TextEncoder();
+// A compact view for a course page's iframe.
+const embedded = new URLSearchParams(location.search).has('embed');
 
 // Sets the typing line's text.
 function setLine(text) {
-  state.view.lineSet = {n: state.view.lineSet.n + 1, text};
+  effect('line', text);
 }
+
+const effect = (kind, value) => state.view.effects.push({kind, value});
 
 const tell = (notice) => {
   state.view.notice = notice;
@@ -63,7 +70,6 @@ function fits(n, what) {
       `${what} is ${megabytes(n)}; this page runs at most ${
           megabytes(MAX_INPUT)} of input in a session. The console program ` +
       'takes any size: postfix_nortation_calc < FILE');
-  render();
   return false;
 }
 
@@ -71,11 +77,19 @@ function fits(n, what) {
 function give(bytes, close, what) {
   if (!state.engine || state.session.ended || !fits(bytes.length, what))
     return false;
+  tell('');  // a note about an earlier input no longer holds
   feed(bytes, close);
   return true;
 }
 
-const megabytes = (n) => `${(n / 2 ** 20).toFixed(1)} MiB`;
+// A size in words: exact in bytes, and in MiB (rounded away from the limit
+// it is compared with) when it is that large.
+function megabytes(n) {
+  const bytes = `${n.toLocaleString('en')} bytes`;
+  if (n < 2 ** 20) return bytes;
+  const mib = n / 2 ** 20;
+  return `${bytes} (${Number.isInteger(mib) ? mib : mib.toFixed(3)} MiB)`;
+}
 
 // Evaluates a typed line, as Enter on a terminal.
 function enter(text) {
@@ -84,7 +98,7 @@ function enter(text) {
     v.history.push(text);
   v.historyAt = v.history.length;
   v.draft = '';
-  give(encoder.encode(text + '\n'), false, 'The line');
+  return give(encoder.encode(text + '\n'), false, 'The line');
 }
 
 // The end of input, as Ctrl-D at the prompt. Text already typed goes first,
@@ -92,8 +106,7 @@ function enter(text) {
 function endInput() {
   const text = input.value;
   setLine('');
-  give(encoder.encode(text), true, 'The line');
-  render();
+  if (!give(encoder.encode(text), true, 'The line')) render();
 }
 
 // A paste runs its lines; a last line without a newline stays in the typing
@@ -106,10 +119,12 @@ function paste(text) {
     for (const line of lines.split('\n').slice(0, -1))
       if (line !== '') state.view.history.push(line);
     state.view.historyAt = state.view.history.length;
-    give(encoder.encode(lines), false, 'The paste');
   }
   setLine(text.slice(nl + 1));
-  render();
+  // A run draws its own end.
+  if (nl < 0 ||
+      !give(encoder.encode(text.slice(0, nl + 1)), false, 'The paste'))
+    render();
 }
 
 // A file is the rest of standard input, byte for byte: its end is the end
@@ -117,7 +132,10 @@ function paste(text) {
 async function openFile(file) {
   if (!file || !state.engine || state.session.ended) return;
   state.view.fileName = file.name;
-  if (!fits(file.size, file.name)) return;  // refused before it is read
+  if (!fits(file.size, file.name)) {  // refused before it is read
+    render();
+    return;
+  }
   const bytes = new Uint8Array(await file.arrayBuffer());
   if (give(bytes, true, file.name)) {
     tell(
@@ -150,29 +168,57 @@ function ranInput() {
   const s = state.session;
   const v = state.view;
   const run = s.runs[s.runs.length - 1];
-  v.chosen = stepCount() - 1;
+  v.chosen = lastOutput();
   const n = run.to - run.from;
   const said = v.made ? [v.made] : [];
   v.made = '';
   if (v.predict.on) {
-    reveal(v.predict.shown);  // the end of input is not asked
+    showUpTo(v.predict.shown);  // the end of input is not asked
     if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
     if (n > 1)
       said.push(`${n} lines ran, to line ${run.to}: predict their steps`);
-  } else if (n === 1) {
-    said.push(`Line ${run.to}: ${textOf(stepCount() - 1)}`);
+  } else if (n === 1 && v.chosen >= 0) {
+    said.push(`Line ${run.to}: ${textOf(v.chosen)}`);
   } else if (n > 1) {
     said.push(`${n} lines ran, to line ${run.to}; ${lastAnswer(run.from)}`);
   }
   if (s.ended) said.push('The input has ended.');
-  v.runSaid = {n: v.runSaid.n + 1, text: said.join('. ')};
+  effect('say run', said.join('. '));
   noteLinkLimit();
-  // A line typed in predict mode is then predicted: the keys go to the guess.
-  if (v.predict.on && asked() >= 0 && document.activeElement === input) {
-    ++v.reveal;  // and the stepper, with the question, comes into view
-    render();
-    $('guess').focus({preventScroll: true});
-  }
+  if (v.link) refreshLink();
+  // A line typed in predict mode is then predicted: the keys go to the guess,
+  // and the stepper, with the question, comes into view.
+  const toGuess = v.predict.on && asked() >= 0;
+  if (toGuess && document.activeElement === input) effect('to stepper');
+  const typing = document.activeElement === input;
+  render();
+  if ((toGuess && typing) || lostFocus()) focusNext();
+}
+
+// The last step that the program wrote a line for, before the closing
+// banner if the input has ended; -1 if there is none.
+function lastOutput() {
+  let k = stepCount() - 1;
+  if (k > 0 && kindOf(k) === 'end') --k;
+  return k;
+}
+
+// Whether the focus was on a control that the last render took away, such
+// as Stop at the end of a run, or End of input once the input has ended.
+function lostFocus() {
+  const at = document.activeElement;
+  // (closest, not a layout: the page hides with the hidden attribute)
+  return !at || at === document.body || at.disabled ||
+      at.closest('[hidden]') !== null;
+}
+
+// Where the keys go next: to the guess while a step is asked, else to the
+// typing line, or to the transcript once the input has ended.
+function focusNext() {
+  const to = asked() >= 0 ? $('guess') :
+      state.session.ended ? transcript :
+                            input;
+  to.focus({preventScroll: true});
 }
 
 // The last answer of the lines from line n on, in words.
@@ -189,8 +235,9 @@ function lastAnswer(n) {
 // Shows step k (within the session), and says it aloud.
 function choose(k) {
   const v = state.view;
+  if (asked() >= 0) return;  // nothing moves while a step is asked
   v.chosen = stepCount() === 0 ? -1 : Math.max(0, Math.min(k, stepCount() - 1));
-  ++v.stepSaid;
+  effect('say step');
   render();
 }
 
@@ -227,11 +274,11 @@ function play() {
   v.playing = setInterval(() => {
     choose(v.chosen + 1);
     if (v.chosen >= end()) play();  // at the end: stops
-  }, 1600 / Number($('speed').value));
+  }, 1600 / state.view.speed);
   render();
 }
 
-const playOn = () => $('play-on').checked;
+const playOn = () => state.view.playOn;
 
 // --- Links and files out --------------------------------------------------
 
@@ -249,7 +296,9 @@ function fromBase64(text) {
 }
 
 const base = () => location.href.replace(/#.*/, '');
-const endMark = () => state.session.ended ? '&end' : '';
+// A file being run ends the input too, once it has been read.
+const endMark = () =>
+    state.session.ended || state.session.closing ? '&end' : '';
 
 // Whether the session's link is short enough for a browser to open, with
 // room for the exercise link's mark, so that one rule serves both.
@@ -261,18 +310,34 @@ function linkFits(s) {
 
 // Copies the session's link; an exercise link opens in predict mode.
 async function copyLink(exercise = false) {
-  const v = state.view;
-  const href = base() + '#in=' + toBase64(allBytes(state.session.fed)) +
-      endMark() + (exercise ? '&predict' + setMark() : '');
-  v.link = {href, copied: false};
+  const href = linkHref(exercise);
+  state.view.link = {href, exercise, copied: false};
   render();
+  await toClipboard(href);
+}
+
+const linkHref = (exercise) => base() +
+    '#in=' + toBase64(allBytes(state.session.fed)) + endMark() +
+    (exercise ? '&predict' + setMark() : '');
+
+async function toClipboard(href) {
   try {
     await navigator.clipboard.writeText(href);
-    v.link = {href, copied: true};
+    if (state.view.link?.href === href) state.view.link.copied = true;
   } catch (e) {
     // No clipboard here (a file: page, or no permission): the link stays.
   }
   render();
+}
+
+// A link copied during a run is made again when the run ends: a Stop may
+// have cut its input, and a file's end is then known.
+function refreshLink() {
+  const link = state.view.link;
+  const href = linkHref(link.exercise);
+  if (href === link.href) return;
+  state.view.link = {href, exercise: link.exercise, copied: false};
+  toClipboard(href);
 }
 
 function save(chunks, name) {
@@ -295,8 +360,13 @@ function noteLinkLimit() {
 
 // --- A session ------------------------------------------------------------
 
-function start() {
+// A fresh session; the first one replays the link the page was opened with,
+// which stays in the address, so that a reload or a bookmark replays it too.
+// A restart leaves the link.
+function start(fromLink) {
   const v = state.view;
+  if (!fromLink && location.hash !== '')
+    history.replaceState(null, '', location.pathname + location.search);
   if (v.playing !== null) play();
   state.engine = null;
   state.session = newSession();
@@ -313,36 +383,67 @@ function start() {
   return loadProgram().then((loaded) => {
     if (!loaded) return;
     render();
-    replayLink();
-    input.focus({preventScroll: true});
+    if (fromLink) replayLink();
+    render();
+    focusNext();
   });
+}
+
+// What a link of this page holds: #in=BYTES, then &end, &predict and the
+// exercise set's &set=LEVEL-SEED; null
+// when the address holds none.
+function parseLink(hash) {
+  if (!hash.startsWith('#in=')) return null;
+  const [data, ...marks] = hash.slice(4).split('&');
+  let bytes = null;
+  try {
+    if (/^[A-Za-z0-9_-]*$/.test(data)) bytes = fromBase64(data);
+  } catch (e) {
+    // not base64url: a link cut short, or mistyped
+  }
+  const known = (m) =>
+      m === 'end' || m === 'predict' || /^set=\d+-\d+$/.test(m);
+  const unknown = marks.filter((m) => !known(m));
+  return {
+    bytes,
+    end: marks.includes('end'),
+    predict: marks.includes('predict'),
+    unknown
+  };
 }
 
 // A link's bytes, replayed once, with a note that says so.
 function replayLink() {
-  const m = /^#in=([A-Za-z0-9_-]*)(&end)?(&predict)?(&set=\d+-\d+)?$/.exec(
-      location.hash);
-  if (!m) return setFromLink(location.hash, false);
-  const hash = location.hash;
-  history.replaceState(null, '', location.pathname + location.search);
-  const bytes = fromBase64(m[1]);
-  if (m[3]) setPredict(true);
+  const link = parseLink(location.hash);
+  if (!link) {
+    setFromLink(location.hash, false);
+    return;
+  }
+  if (link.bytes === null) {
+    tell(
+        'This link is broken: its input is not the base64url this page ' +
+        'writes (it may have been cut short), so nothing was replayed.');
+    return;
+  }
+  if (link.predict) setPredict(true);
   state.view.linkNote = `This session comes from a link: its ${
-      bytes.length} bytes of input are replayed.`;
-  give(bytes, !!m[2], 'The link');
-  setFromLink(hash, true);
-  render();
+      link.bytes.length} bytes of input are replayed.`;
+  if (link.unknown.length > 0)
+    state.view.linkNote += ` Its marks ${link.unknown.join(', ')} mean ` +
+        'nothing to this page and are left out.';
+  give(link.bytes, link.end, 'The link');
+  setFromLink(location.hash, true);
 }
 
 // --- Wiring ---------------------------------------------------------------
 
 const input = $('line');
+const transcript = $('transcript');
 input.addEventListener('keydown', (event) => {
   if (event.key === 'Enter') {
     const text = input.value;
     setLine('');
-    enter(text);
-    render();
+    if (!enter(text)) render();
   } else if (event.key === 'ArrowUp') {
     recall(-1);
   } else if (event.key === 'ArrowDown') {
@@ -387,10 +488,8 @@ function recall(dir) {
   render();
 }
 
-const transcript = $('transcript');
-let pointer = 'mouse';  // what the last press on the console was made with
 transcript.addEventListener('pointerdown', (event) => {
-  pointer = event.pointerType;
+  state.view.pointer = event.pointerType;
 });
 // A click on a line chooses it; a tap chooses it and brings the stepper into
 // view without raising a phone's keyboard. Elsewhere it is a place to type.
@@ -398,8 +497,8 @@ transcript.addEventListener('click', (event) => {
   if (event.target === input) return;
   const block = event.target.closest('[data-line]');
   if (block) chooseLine(Number(block.dataset.line) - 1);
-  if (block && pointer === 'touch') {
-    ++state.view.reveal;
+  if (block && state.view.pointer === 'touch') {
+    effect('to stepper');
     render();
   } else if (!input.disabled && !window.getSelection().toString()) {
     input.focus({preventScroll: true});
@@ -417,9 +516,11 @@ transcript.addEventListener('keydown', (event) => {
     return;
   event.preventDefault();
 });
-// The end stays in view unless the reader scrolls up from it.
+// The end stays in view unless the reader scrolls up from it (the end
+// moving on from where the page put it is no scroll of the reader's).
 transcript.addEventListener('scroll', () => {
   const t = transcript;
+  if (t.scrollTop === drawn.pinnedAt) return;
   state.view.follow = t.scrollTop + t.clientHeight >= t.scrollHeight - 8;
 });
 
@@ -463,6 +564,7 @@ $('scrub').addEventListener('input', () => {
 });
 $('play').addEventListener('click', play);
 $('speed').addEventListener('change', () => {
+  state.view.speed = Number($('speed').value);
   if (state.view.playing !== null) {
     play();
     play();
@@ -475,7 +577,10 @@ $('steps').addEventListener('click', (event) => {
 $('hist-prev').addEventListener('click', () => recall(-1));
 $('hist-next').addEventListener('click', () => recall(1));
 $('eof').addEventListener('click', endInput);
-$('restart').addEventListener('click', start);
+$('restart').addEventListener('click', () => start(false));
+$('play-on').addEventListener('change', () => {
+  state.view.playOn = $('play-on').checked;
+});
 $('stop').addEventListener('click', () => {
   state.session.stopping = true;
 });
@@ -495,14 +600,16 @@ transcript.addEventListener('drop', (event) => {
 });
 $('copy-link').addEventListener('click', () => copyLink());
 $('copy-exercise').addEventListener('click', () => copyLink(true));
-$('predict').addEventListener(
-    'click', () => setPredict(!state.view.predict.on));
+$('predict').addEventListener('click', () => {
+  setPredict(!state.view.predict.on);
+  render();
+});
 const guess = $('guess');
 guess.addEventListener('keydown', (event) => {
   if (event.key !== 'Enter' || guess.value.trim() === '') return;
   event.preventDefault();
   const text = guess.value;
-  ++state.view.guessSet;
+  effect('clear guess');
   answer(text);
   afterAnswer();
 });
@@ -512,6 +619,7 @@ $('reveal').addEventListener('click', () => {
 });
 // Once every step is answered, the keys go back to the typing line.
 function afterAnswer() {
+  render();
   if (asked() < 0 && !input.disabled) input.focus({preventScroll: true});
 }
 $('save-results')
@@ -526,13 +634,27 @@ $('save-input')
 for (const example of document.querySelectorAll('[data-example]')) {
   example.addEventListener('click', () => {
     enter(example.dataset.example);
-    input.focus({preventScroll: true});
+    focusNext();
   });
 }
-// A compact view for a course page's iframe.
-if (new URLSearchParams(location.search).has('embed'))
-  document.documentElement.classList.add('embed');
+// On a narrow screen the stepper is drawn above the console: it comes first
+// in the document too, so that Tab and a screen reader meet them in the
+// order they are seen.
+const narrow = matchMedia('(max-width: 48rem)');
+function orderPanes() {
+  const main = document.querySelector('main');
+  const stepper = $('step-title').parentElement;
+  const focused = document.activeElement;
+  if (narrow.matches)
+    main.insertBefore(stepper, main.querySelector('.console'));
+  else
+    main.append(stepper);
+  if (focused !== document.activeElement) focused.focus({preventScroll: true});
+}
+narrow.addEventListener('change', orderPanes);
+orderPanes();
+if (embedded) document.documentElement.classList.add('embed');
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');
 
-start();
+start(true);

@@ -10,7 +10,8 @@
 const newPredict = (on = false, shown = 0) => ({
   on,
   shown,          // steps shown: all before the one asked
-  results: [],    // each step asked: {line, step, text, guess, right}
+  results: [],    // each step asked or shown:
+                  // {line, step, text, guess, result: right, wrong or shown}
   verdict: null,  // the last one, as #verdict says it
 });
 
@@ -26,13 +27,19 @@ function asked() {
 
 // What the learner is asked about step k, with where it is, so that the
 // same question at the next step is heard again.
+// The question names where the step comes from, never what it came to: a
+// push that finds the stack full, and a division by zero, are asked as the
+// push they would have been; a pop of an empty stack as a pop.
 function question(k) {
   const read = readAt(stepAt(k).read);
   const where = `Line ${read.line + 1}, step ${k - read.first + 1}: `;
   switch (kindOf(k)) {
     case 'push':
+    case 'full':
+    case 'zero divisor':
       return where + 'what does this push put on the stack?';
     case 'pop':
+    case 'empty':
       return where + 'what does this pop take off the stack?';
     case 'answer':
       return where + 'what is the answer?';
@@ -67,54 +74,66 @@ function answer(guess) {
   const k = asked();
   if (k < 0) return;
   const p = state.view.predict;
-  const read = readAt(stepAt(k).read);
   const right = guess !== null && isRight(k, guess);
-  const result = {
+  const result = resultOf(
+      k, guess ?? '',
+      guess === null ? 'shown' :
+          right      ? 'right' :
+                       'wrong');
+  p.results.push(result);
+  p.verdict = {n: p.results.length, ...result};
+  showUpTo(k + 1);
+}
+
+// The row of the results for step k.
+function resultOf(k, guess, result) {
+  const read = readAt(stepAt(k).read);
+  return {
     line: read.line + 1,
     step: k - read.first + 1,
     text: textOf(k),
-    guess: guess ?? '',
-    right
+    guess,
+    result
   };
-  p.results.push(result);
-  p.verdict = {n: p.results.length, ...result, shown: guess === null};
-  reveal(k + 1);
 }
 
 // Shows the steps before k, and the end of input with them, which is not
 // asked.
-function reveal(k) {
+function showUpTo(k) {
   const p = state.view.predict;
   p.shown = k;
   while (p.shown < stepCount() && kindOf(p.shown) === 'end') ++p.shown;
   state.view.chosen = Math.max(0, p.shown - 1);
-  render();
 }
 
 // Turns predict mode on or off: what is shown stays shown, and the results
-// so far are kept until a restart.
+// so far are kept until a restart. Steps still asked when it is turned off
+// are shown, and the results say so.
 function setPredict(on) {
   const v = state.view;
-  v.predict = {...newPredict(on, stepCount()), results: v.predict.results};
-  render();
+  const p = v.predict;
+  if (p.on && !on) {
+    for (let k = p.shown; k < stepCount(); ++k)
+      if (kindOf(k) !== 'end') p.results.push(resultOf(k, '', 'shown'));
+  }
+  v.predict = {...newPredict(on, stepCount()), results: p.results};
 }
 
-// The results as a tab-separated table, a row per step asked.
+// The results as a tab-separated table, a row per step asked or shown.
 function resultsText() {
   const clean = (s) => s.replace(/[\t\n\r]/g, ' ');
   const rows = ['line\tstep\tprogram\tguess\tresult'];
   for (const r of state.view.predict.results) {
-    rows.push([
-      r.line, r.step, clean(r.text), clean(r.guess), r.right ? 'right' : 'wrong'
-    ].join('\t'));
+    rows.push(
+        [r.line, r.step, clean(r.text), clean(r.guess), r.result].join('\t'));
   }
   return rows.join('\n') + '\n';
 }
 
 // What the guess box says and the verdict shows, for draw.js.
 function verdictText(v) {
-  const said = v.shown ? 'Shown' :
-      v.right          ? 'Right' :
-                         `Wrong (you said ${v.guess})`;
+  const said = v.result === 'shown' ? 'Shown' :
+      v.result === 'right'          ? 'Right' :
+                                      `Wrong (you said ${v.guess})`;
   return `${said}: line ${v.line}, step ${v.step}: ${v.text}`;
 }

@@ -3,11 +3,12 @@
 // web/bridge.cpp). This file loads it, gives it bytes on its standard input,
 // and keeps the session: what it was given, what it wrote, and what the
 // bridge said of each line it read, each token it cut and each step. It
-// computes nothing and scans nothing itself; draw.js shows the session.
+// computes nothing and cuts no token itself (it splits the input at its line
+// ends only to echo each line, as a terminal does); draw.js shows the session.
 
 'use strict';
 
-const SLICE_LINES = 128;  // lines evaluated in one call of the program
+const SLICE_READS = 128;  // reads of the line reader in one call of the program
 const SLICE_MS = 50;  // and calls made before the page yields to the browser
 
 // A growing array of numbers of one type. What is kept for every read,
@@ -133,8 +134,10 @@ const textOf = (k) => lineDecoder.decode(session().out.view(
 
 // --- The program's side: its streams and the bridge's events --------------
 
-// Its standard input: at most one line per read, as a terminal gives it,
-// so that a Stop leaves nothing behind in the program's buffer.
+// Its standard input: at most one line per read, as a terminal gives it.
+// A line longer than the line reader takes at once may be partly in the
+// program's own buffer when a slice of the run ends; a Stop keeps the rest
+// of that line (see dropUnread).
 function readBytes(max) {
   const s = session();
   const first = s.queue[0];
@@ -263,9 +266,14 @@ async function run(from) {
   let since = performance.now();
   while (state.session === s && !s.ended) {
     if (s.stopping) dropUnread(s);
-    if (s.queue.length === 0 && !s.closing) break;
-    if (s.queue.length === 0) engine._calc_close();
-    s.ended = engine._calc_run(SLICE_LINES) === 0;
+    // Done when all given is read: bytes handed over may still wait in the
+    // program's buffer with the queue empty.
+    const idle = s.queue.length === 0 && !s.closing;
+    if (idle && s.readBytes >= s.fedBytes) break;
+    if (s.queue.length === 0 && s.closing) engine._calc_close();
+    const was = s.readBytes;
+    s.ended = engine._calc_run(SLICE_READS) === 0;
+    if (idle && s.readBytes === was) break;  // nothing more it can read
     if (s.big && performance.now() - since > SLICE_MS) {
       render();
       await yieldToBrowser();
@@ -275,20 +283,30 @@ async function run(from) {
   if (state.session !== s) return;  // restarted
   s.running = false;
   s.runs.push({from, to: s.lines.length});
-  ranInput();
+  ranInput();  // draws the run's end
   const waiting = s.waiting.splice(0);
-  if (s.ended && waiting.length > 0)
+  if (s.ended && waiting.length > 0) {
     tell('The input had ended, so what was given during the run was not run.');
-  else
+    render();
+  } else {
     for (const {bytes, close} of waiting) feed(bytes, close);
-  render();
+  }
 }
 
-// What a Stop ends: the bytes given and not read are gone, from the lines
-// that echo them and from the session's link, as if never given.
+// What a Stop ends: the lines given and not begun are gone, from the lines
+// that echo them and from the session's link, as if never given. The line
+// being read runs to its end: its next bytes may already be in the
+// program's own buffer, and would else run as the start of the next line.
 function dropUnread(s) {
-  const kept = s.readBytes;
-  s.queue = [];
+  const kept = lineEnd(s, s.readBytes);
+  let queued = kept - (s.fedBytes - s.queue.reduce((n, q) => n + q.length, 0));
+  const rest = [];
+  for (const bytes of s.queue) {
+    if (queued <= 0) break;
+    rest.push(bytes.subarray(0, queued));
+    queued -= bytes.length;
+  }
+  s.queue = rest;
   s.closing = false;
   s.stopping = false;
   const lines = s.lines;
@@ -300,6 +318,17 @@ function dropUnread(s) {
     fed.push(s.fed[i].subarray(0, kept - at));
   s.fed = fed;
   s.fedBytes = kept;
+}
+
+// Where the line that byte `at` of the input is in ends: `at` itself when
+// it begins a line.
+function lineEnd(s, at) {
+  for (let i = s.lines.length - 1; i >= 0; --i) {
+    const line = s.lines[i];
+    if (line.start === at) return at;
+    if (line.start < at) return line.start + line.bytes.length;
+  }
+  return at;
 }
 
 // All of some chunks of bytes, in one array.

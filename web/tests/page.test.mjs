@@ -355,7 +355,8 @@ describe('Page/Input', () => {
             count < lines + 1, `the Stop stopped nothing: ${count} lines`);
         const last = await blocks.nth(count - 1).textContent();
         assert.ok(
-            last.startsWith('100 200 +\n') && last.includes('answer : 300\n'),
+            last.startsWith('input > 100 200 +\n') &&
+                last.includes('answer : 300\n'),
             `the last line: ${JSON.stringify(last)}`);
         // The exercise file holds what the link would (how much ran before
         // the Stop decides whether the link fits).
@@ -662,8 +663,7 @@ describe('Page/AsAPerson', () => {
         await page.locator('#transcript').evaluate((t) => {
           t.scrollTop = 0;
         });
-        await page.locator('.examples summary').click();
-        await page.locator('[data-example="3 4 +"]').click();
+        await page.locator('[data-example="3 4 +"]').click();  // shown at first
         await idle();
         await nextFrames();
         assert.equal(
@@ -704,7 +704,8 @@ describe('Page/AsAPerson', () => {
         const last = [];
         for (let i = count - 3; i < count; ++i)
           last.push((await blocks.nth(i).textContent()).split('\n')[0]);
-        assert.deepEqual(last, ['1 2 +', '3 4 +', '5 6 +']);
+        assert.deepEqual(
+            last, ['input > 1 2 +', 'input > 3 4 +', 'input > 5 6 +']);
         assert.equal(await page.locator('#line').inputValue(), '');
         await page.close();
       });
@@ -768,7 +769,7 @@ describe('Page/AsAPerson', () => {
         () => document.getElementById('notice').textContent !== '');
     assert.match(
         await notice.textContent(),
-        /^big\.txt is 20\.0 MiB; .*postfix_nortation_calc < FILE$/);
+        /^big\.txt is 20,971,520 bytes \(20 MiB\); this page runs at most 2,097,152 bytes \(2 MiB\) .*postfix_nortation_calc < FILE$/);
     assert.equal(await page.locator('#transcript [data-line]').count(), 0);
     assert.equal(
         await page.locator('body').getAttribute('data-state'), 'ready');
@@ -921,7 +922,7 @@ describe('Page/Predict', () => {
     await page.close();
   });
 
-  test('the results file has a row per step asked', async () => {
+  test('the results file has a row per step asked or shown', async () => {
     await open();
     await predictLine('2 3 *');
     for (const g of ['2', '3', 'x']) await guess(g);
@@ -931,7 +932,7 @@ describe('Page/Predict', () => {
       '1\t1\tpush  sp:0  val:2\t2\tright',
       '1\t2\tpush  sp:1  val:3\t3\tright',
       '1\t3\tpop   sp:1  val:3\tx\twrong',
-      '1\t4\tpop   sp:0  val:2\t\twrong',
+      '1\t4\tpop   sp:0  val:2\t\tshown',
     ].join('\n') + '\n');
     await page.close();
   });
@@ -1190,4 +1191,368 @@ describe('Page/Accessibility', () => {
     }
     await page.close();
   });
+});
+
+describe('Page/Trust', () => {
+  async function predictLine(line) {
+    await page.locator('#predict').click();
+    await page.locator('#line').click();
+    await type(line);
+  }
+  async function guess(text) {
+    await page.keyboard.type(text);
+    await page.keyboard.press('Enter');
+  }
+  // Everything the page holds in its DOM, text and attributes.
+  const dom = () => page.evaluate(() => document.documentElement.outerHTML);
+  const focused = () => page.evaluate(() => document.activeElement.id);
+  const url = pathToFileURL(path.join(webDir, 'index.html')).href;
+
+  test(
+      'the first screen says what to do; saving and sharing have one heading',
+      async () => {
+        await open();
+        assert.equal(
+            await page.locator('#caption').textContent(),
+            'Type 3 4 + and press Enter, or pick an example');
+        assert.ok(await page.locator('[data-example="3 4 +"]').isVisible());
+        const share = page.getByRole('group', {name: 'Save and share'});
+        const ids = await share.locator('button').evaluateAll(
+            (els) => els.filter((el) => el.title !== '').map((el) => el.id));
+        assert.deepEqual(ids, [
+          'copy-link', 'copy-exercise', 'save', 'save-echo', 'save-input',
+          'save-results'
+        ]);
+        await type('3 4 +');
+        assert.equal(
+            await page.locator('#caption').textContent(), 'the answer is 7');
+        await page.close();
+      });
+
+  test(
+      'while a step is asked, no path shows or saves what it prints',
+      async () => {
+        await open();
+        await listen('step-said', 'run-said');
+        await predictLine('31 47 +');
+        for (const id of ['#save', '#save-echo']) {
+          assert.ok(await page.locator(id).isDisabled(), id);
+          assert.match(await page.locator(id).getAttribute('title'), /asked/);
+        }
+        // The step list and the transcript, from the keyboard and the mouse.
+        await page.locator('#steps').focus();  // as Tab reaches it
+        for (const key of ['End', 'Home', 'ArrowDown', 'ArrowRight'])
+          await page.keyboard.press(key);
+        await page.locator('#transcript [data-line="1"]').click();
+        for (const key of ['ArrowUp', 'ArrowDown'])
+          await page.keyboard.press(key);
+        const html = await dom();
+        for (const leak of ['78', 'val:', 'answer :'])
+          assert.ok(!html.includes(leak), `${leak} in the page`);
+        for (const id of ['step-said', 'run-said'])
+          for (const said of await heard(id))
+            assert.ok(!/78|47 |31 /.test(said), `${id}: ${said}`);
+        // The rest of a line is not marked as cut or skipped before its turn.
+        await page.locator('#restart').click();
+        await page.waitForSelector('body[data-state=ready]');
+        await page.locator('#line').click();
+        await type('3 x 4');
+        assert.equal(await page.locator('#chosen [data-skipped]').count(), 0);
+        assert.equal(await page.locator('#chosen .token').count(), 1);
+        await page.locator('#reveal').click();
+        assert.match(
+            await page.locator('#guess-prompt').textContent(), /what happens/);
+        // An empty pop is asked as a pop, a full push as a push.
+        await page.locator('#restart').click();
+        await page.waitForSelector('body[data-state=ready]');
+        await page.locator('#line').click();
+        await type('+');
+        assert.match(
+            await page.locator('#guess-prompt').textContent(),
+            /what does this pop take off the stack\?$/);
+        await page.close();
+        // Once all is answered the files are whole again.
+        await open();
+        await predictLine('31 47 +');
+        for (const g of ['31', '47', '47', '31', '78', '78', '78'])
+          await guess(g);
+        assert.equal(
+            await page.locator('#score').textContent(), '7 of 7 right');
+        assert.equal(
+            await page.locator('#save').getAttribute('title').then(
+                (t) => /asked/.test(t)),
+            false);
+        assert.equal(
+            native('31 47 +\n'),
+            await saved('#save') + '*********  Quit  **********\n');
+        await page.close();
+      });
+
+  test(
+      'the score keeps what was seen: revealed and left steps are shown',
+      async () => {
+        await open();
+        await predictLine('31 47 +');
+        await guess('31');
+        await page.locator('#reveal').click();
+        await page.locator('#predict').click();  // off: the rest is shown
+        await page.locator('#predict').click();  // and on again
+        const score = page.locator('#score');
+        assert.equal(await score.textContent(), '1 of 7 right');
+        assert.equal(await score.getAttribute('data-asked'), '7');
+        assert.equal(await score.getAttribute('data-shown'), '6');
+        const rows = (await saved('#save-results')).trimEnd().split('\n');
+        assert.equal(rows.length, 8);
+        assert.deepEqual(
+            rows.slice(1).map((r) => r.split('\t').pop()),
+            ['right', 'shown', 'shown', 'shown', 'shown', 'shown', 'shown']);
+        assert.equal(rows[2], '1\t2\tpush  sp:1  val:47\t\tshown');
+        await page.close();
+      });
+
+  test(
+      'an exercise link opens at its first question, and a reload replays it',
+      async () => {
+        await open();
+        await type('3 4 +');
+        await page.locator('#copy-exercise').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        await page.close();
+        page = await browser.newPage();
+        await page.goto(href);
+        await idle();
+        await page.waitForFunction(() => document.activeElement.id === 'guess');
+        await guess('3');
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), 'true');
+        assert.equal(
+            await transcriptText(),
+            '**** Postfix Nortation ****\ninput > 3 4 +\npush  sp:0  val:3\n');
+        await page.reload();
+        await idle();
+        assert.ok(page.url().includes('#in='), page.url());
+        assert.equal(
+            await transcriptText(),
+            '**** Postfix Nortation ****\ninput > 3 4 +\n');
+        assert.equal(await focused(), 'guess');
+        await page.close();
+      });
+
+  test(
+      'a broken link says so and throws nothing; unknown marks are named',
+      async () => {
+        for (const [hash, where, words] of [
+                 ['#in=a', '#notice', /broken/],
+                 ['#in=%%', '#notice', /broken/],
+                 ['#in=MSAyICsK&end&bogus', '#link-note', /bogus/]]) {
+          await open(url + hash);
+          assert.deepEqual(page.errors, [], hash);
+          assert.match(await page.locator(where).textContent(), words, hash);
+          if (where === '#notice')
+            assert.equal(
+                await page.locator('#notice').getAttribute('role'), 'status');
+          await page.close();
+        }
+      });
+
+  test(
+      'Copy link during a file\'s run gives the link of the whole run',
+      async () => {
+        await open();
+        const heavy = '+'.repeat(98) + '\n';
+        await openBytes(heavy.repeat(10000));  // a link of it fits
+        await page.waitForSelector('body[data-state=running]');
+        await page.locator('#copy-link').click();
+        assert.equal(
+            await page.locator('body').getAttribute('data-state'), 'running');
+        await page.waitForSelector('body[data-state=ended]');
+        await page.waitForFunction(
+            () => document.getElementById('link').href.endsWith('&end'));
+        await page.close();
+      });
+
+  test(
+      'the focus stays on the page after Stop or End of input from the keyboard',
+      async () => {
+        await open();
+        await paste(('+'.repeat(98) + '\n').repeat(20000), {wait: false});
+        await page.waitForSelector('body[data-state=running]');
+        await page.locator('#stop').focus();
+        await page.keyboard.press('Enter');
+        await idle();
+        assert.equal(await focused(), 'line');
+        await page.locator('#eof').focus();
+        await page.keyboard.press('Enter');
+        await page.waitForSelector('body[data-state=ended]');
+        assert.equal(await focused(), 'transcript');
+        await page.close();
+      });
+
+  test('the end stays in view after a long paste of long lines', async () => {
+    await open();
+    await paste(('1' +
+                 ' 1+'.repeat(32) + '\n')
+                    .repeat(3000));
+    await type('2 2 +');
+    for (let i = 0; i < 12; ++i)
+      await page.evaluate(
+          () => new Promise((done) => requestAnimationFrame(done)));
+    const off = await page.evaluate(() => {
+      const t = document.getElementById('transcript').getBoundingClientRect();
+      const l = document.getElementById('line').getBoundingClientRect();
+      return l.bottom - t.bottom;
+    });
+    assert.ok(off <= 1, `the typing line is ${off} px below the view`);
+    await page.close();
+  });
+
+  test('a one-line file is announced by its answer', async () => {
+    await open();
+    await listen('run-said');
+    await openBytes('100 200 +\n');
+    await page.waitForSelector('body[data-state=ended]');
+    assert.deepEqual(
+        await heard('run-said'),
+        ['Line 1: answer : 300. The input has ended.']);
+    assert.equal(
+        await page.locator('#caption').textContent(), 'the answer is 300');
+    await page.close();
+  });
+
+  test('the echo stands on its prompt\'s line', async () => {
+    await open();
+    await type('3 4 +');
+    const first = await page.locator('#transcript [data-line="1"]')
+                      .evaluate((el) => el.innerText.split('\n')[0]);
+    assert.equal(first, 'input > 3 4 +');
+    await page.close();
+  });
+
+  test('a NUL is drawn as a NUL, not as a cut', async () => {
+    await open();
+    await openBytes('3\x00 4 +\n');
+    await page.waitForSelector('body[data-state=ended]');
+    await page.locator('#transcript [data-line="1"]').click();
+    assert.equal(await page.locator('#chosen .cut').count(), 0);
+    assert.equal(
+        await page.locator('#chosen .token[title="a NUL byte"]').textContent(),
+        '␀');
+    assert.equal(
+        await page.locator('#chosen').textContent(), '3␀ 4 +⏎ (skipped)');
+    await page.close();
+  });
+
+  test('Tab meets the panes in the order they are drawn', async () => {
+    for (const [size, first] of [
+             [{width: 390, height: 844}, 'predict'],
+             [{width: 1280, height: 800}, 'transcript']]) {
+      await open();
+      await page.setViewportSize(size);
+      // The first control Tab reaches, once the page has taken the new size.
+      await page.waitForFunction(
+          (first) => [...document.querySelectorAll('button, input, [tabindex]')]
+                         .find((el) => el.offsetParent !== null && !el.disabled)
+                         .id === first,
+          first, {timeout: 5000});
+      // The typing line keeps the focus as the panes change places.
+      assert.equal(await focused(), 'line');
+      await page.close();
+    }
+  });
+
+  test('a long guess keeps the page its width', async () => {
+    await open();
+    await predictLine('1 2 +');
+    await guess('9'.repeat(300));
+    assert.equal(
+        await page.evaluate(() => document.documentElement.scrollWidth), 1280);
+    await page.close();
+  });
+
+  test(
+      'a cut line\'s parts are named as parts; a note goes once its input runs',
+      async () => {
+        await open();
+        await type('1 '.repeat(80));
+        assert.match(
+            await page.locator('#step-pos').textContent(),
+            /of this part of line 1;/);
+        await page.locator('#open').setInputFiles({
+          name: 'big.txt',
+          mimeType: 'text/plain',
+          buffer: Buffer.alloc(2 * 2 ** 20 + 1, '1 2 +\n')
+        });
+        await page.waitForFunction(
+            () => document.getElementById('notice').textContent !== '');
+        assert.match(
+            await page.locator('#notice').textContent(),
+            /^big\.txt is 2,097,153 bytes \(2\.000 MiB\); this page runs at most 2,097,152 bytes \(2 MiB\)/);
+        await page.locator('#line').click();
+        await type('1');
+        assert.ok(await page.locator('#notice').isHidden());
+        assert.equal(
+            await page.locator('link[rel=icon]').getAttribute('href'),
+            'data:,');
+        await page.close();
+      });
+
+  test(
+      'a Stop inside a long line leaves none of it for the next line',
+      async () => {
+        await open();
+        // Lines of 601 bytes, seven reads each, so that a slice of the run ends
+        // inside a line; of three steps a byte, so that the run outlasts a
+        // click.
+        const long = '+'.repeat(600) + '\n';
+        await openBytes(long.repeat(3400));
+        await page.waitForSelector('body[data-state=running]');
+        await page.locator('#stop').click();
+        await idle();
+        await type('100 200 +');
+        const blocks = page.locator('#transcript [data-line]');
+        const last = await blocks.nth(await blocks.count() - 1).textContent();
+        assert.equal(
+            last,
+            'input > 100 200 +\n' +
+                nativeSteps('100 200 +\n').slice(0, -1).join('\n') +
+                '\ninput > ');
+        await endInput();
+        assert.equal(await saved('#save'), native(await saved('#save-input')));
+        await page.close();
+      });
+
+  test(
+      'the embedded view at 640x480 holds the stepper and the question',
+      async () => {
+        await open(url + '?embed');
+        await page.setViewportSize({width: 640, height: 480});
+        await type('1 2 3 4 5 6 + - * / +');
+        await page.locator('#transcript [data-line="1"]').click();
+        await page.locator('#next').click();
+        const inView = async (ids) => {
+          for (const sel of ids) {
+            const box = await page.locator(sel).first().boundingBox();
+            assert.ok(
+                box && box.y >= 0 && box.y + box.height <= 480,
+                `${sel} at ${JSON.stringify(box)}`);
+          }
+        };
+        await inView(['#chosen', '#caption', '#next', '#stack li']);
+        await page.locator('#predict').click();
+        await page.locator('#line').click();
+        await type('1 2 3 4 5 6 + - * / +');
+        for (const g of ['1', '2', '3', '4', '5', '6']) await guess(g);
+        await inView([
+          '#chosen', '#caption', '#next', '#stack li', '#guess-prompt',
+          '#guess', '#reveal'
+        ]);
+        await page.addScriptTag({
+          content: readFileSync(
+              path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'),
+              'utf8')
+        });
+        const result = await page.evaluate(() => axe.run(document));
+        assert.deepEqual(result.violations.map((v) => v.id), []);
+        await page.close();
+      });
 });

@@ -270,7 +270,11 @@ describe('Page/Levels', () => {
           assert.ok(lines.length >= 5, `level ${level}: ${lines.length} lines`);
           await page.locator('#eof').click();
           await page.waitForSelector('body[data-state=ended]');
+          // The output is saved once nothing of it is asked: predict mode off
+          // shows every step, and on again for the next set.
+          await page.locator('#predict').click();
           const transcript = (await saved('#save')).text;
+          await page.locator('#predict').click();
           assert.equal(transcript, native(file.text), `level ${level}`);
           // An error may stand on the prompt's line, when a line's first token
           // errs.
