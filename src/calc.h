@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "calcconf.h"
 
@@ -157,8 +158,18 @@ inline char *room(int n) {
   return output.buf + output.len;
 }
 inline void wrote(int n) { output.len += n; }
-// Appends n bytes to the output.
-void put(const char *s, size_t n);
+// Appends n bytes to the output, copied in place as the trace lines are
+// made (the prompt of each line is a few stores); a text longer than the
+// buffer goes in parts, through put_parts.
+void put_parts(const char *s, size_t n);
+inline void put(const char *s, size_t n) {
+  if (n <= size_t{OUT_SIZE}) [[likely]] {
+    std::memcpy(room(static_cast<int>(n)), s, n);
+    wrote(static_cast<int>(n));
+  } else {
+    put_parts(s, n);
+  }
+}
 // 0, or the errno of the first write that failed; nothing is written after
 // it, so that what was written is the start of the output.
 int write_error();
