@@ -41,9 +41,9 @@ int do_calc(char *line, char *op);
 
 // The kinds of output line the evaluation writes, one per step: push and pop
 // traces, the stack's errors, an answer, a zero divisor, an unknown command.
-// Of the last two a watcher may tell apart what the program does not: a cut
-// (the unknown empty token where a line cut at MAX_LINE - 1 bytes stops) and
-// the end (the closing banner, which main writes).
+// Two more are for a watcher, which may tell apart what the program does
+// not: a cut (the unknown empty token where a line cut at MAX_LINE - 1 bytes
+// stops) and the end (the closing banner, which main writes).
 enum class Step : unsigned char {
   push,
   full,
