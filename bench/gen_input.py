@@ -21,15 +21,15 @@ import re
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
-def read_operators():
-    """The operators the evaluator knows, as src/calc.h lists them."""
+def from_calc_h(pattern):
+    """What pattern's group matches in src/calc.h."""
     with open(os.path.join(ROOT, "src", "calc.h")) as f:
-        return re.search(r'OPERATORS\[\] = "([^"]+)"', f.read()).group(1)
+        return re.search(pattern, f.read()).group(1)
 
 
-OPERATORS = read_operators()
-with open(os.path.join(ROOT, "src", "calc.h")) as f:
-    MAX_LINE = int(re.search(r"MAX_LINE = (\d+)", f.read()).group(1))
+# The operators the evaluator knows, and the line buffer's bytes.
+OPERATORS = from_calc_h(r'OPERATORS\[\] = "([^"]+)"')
+MAX_LINE = int(from_calc_h(r"MAX_LINE = (\d+)"))
 
 
 def number(rng):

@@ -4,8 +4,9 @@
 // place of its stack trace, line reader, number text and streams: printf
 // for every line into C's buffered stdout, getc for every byte, atof for
 // every number. do_calc makes its answer line in the program's output
-// buffer, as the program does; here that line goes out through fwrite
-// before the next one, so that the lines keep their order.
+// buffer, as the program does, and put (inline in calc.h) copies the prompt
+// there; here what it holds goes out through fwrite before the next line,
+// so that the lines keep their order.
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +20,7 @@ namespace {
 int sp = 0;
 double val[MAX_STACK];
 
-// Writes out the answer line that do_calc left in the output buffer.
+// Writes out what do_calc and put left in the output buffer.
 void drain() {
   if (output.len == 0) return;
   fwrite(output.buf, 1, static_cast<size_t>(output.len), stdout);
@@ -70,7 +71,7 @@ char *put_g(char *p, double f, int prec) {
 }
 
 void open_streams() {}  // stdout keeps C's buffer
-void put(const char *s, size_t n) {
+void put_parts(const char *s, size_t n) {
   drain();
   fwrite(s, 1, n, stdout);
 }

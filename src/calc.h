@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 
 #include "calcconf.h"
 
@@ -40,9 +41,9 @@ int do_calc(char *line, char *op);
 
 // The kinds of output line the evaluation writes, one per step: push and pop
 // traces, the stack's errors, an answer, a zero divisor, an unknown command.
-// Of the last two a watcher may tell apart what the program does not: a cut
-// (the unknown empty token where a line cut at MAX_LINE - 1 bytes stops) and
-// the end (the closing banner, which main writes).
+// Two more are for a watcher, which may tell apart what the program does
+// not: a cut (the unknown empty token where a line cut at MAX_LINE - 1 bytes
+// stops) and the end (the closing banner, which main writes).
 enum class Step : unsigned char {
   push,
   full,
@@ -157,8 +158,18 @@ inline char *room(int n) {
   return output.buf + output.len;
 }
 inline void wrote(int n) { output.len += n; }
-// Appends n bytes to the output.
-void put(const char *s, size_t n);
+// Appends n bytes to the output, copied in place as the trace lines are
+// made (the prompt of each line is a few stores); a text longer than the
+// buffer goes in parts, through put_parts.
+void put_parts(const char *s, size_t n);
+inline void put(const char *s, size_t n) {
+  if (n <= size_t{OUT_SIZE}) [[likely]] {
+    std::memcpy(room(static_cast<int>(n)), s, n);
+    wrote(static_cast<int>(n));
+  } else {
+    put_parts(s, n);
+  }
+}
 // 0, or the errno of the first write that failed; nothing is written after
 // it, so that what was written is the start of the output.
 int write_error();

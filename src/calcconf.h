@@ -9,10 +9,10 @@
 
 // Floating-point std::to_chars and std::from_chars: libstdc++ has both;
 // libc++ 14 (macOS, FreeBSD, emscripten) lacks from_chars, and so does not
-// claim __cpp_lib_to_chars. Without them numbers are
-// written with snprintf and read with strtod, which give the same bytes in the
-// C locale that the program never leaves. CALC_STDIO takes that path, and the
-// standard C streams below, on any library, so that both are built and tested
+// claim __cpp_lib_to_chars. Without them numbers are written with snprintf
+// and read with strtod, which give the same bytes in the C locale that the
+// program never leaves. CALC_STDIO takes that path, and the standard C
+// streams below, on any library, so that both are built and tested
 // everywhere.
 #if defined(__cpp_lib_to_chars) && !defined(CALC_STDIO)
 #define CALC_FP_CHARCONV 1
@@ -52,7 +52,8 @@
 
 // WebAssembly (emscripten): stdin is a device of wasm/byte_stdio.js, whatever
 // Node.js reads, and the device gives back the input read ahead (lseek)
-// where Node.js reads stdin from a file; elsewhere only a file can.
+// where Node.js reads stdin from a file on Linux, which tells the file's
+// offset. On every other system only a regular file can.
 #if defined(__EMSCRIPTEN__)
 #define CALC_STDIN_DEVICE 1
 #else

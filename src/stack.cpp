@@ -1,5 +1,6 @@
 // The operand stack: 100 doubles, a trace line for every push and pop, and
-// an error line with a fallback when the stack is full or empty.
+// an error line with a fallback when the stack is full or empty; each told
+// to the watcher, if one is set.
 #include <cstring>
 
 #include "calc.h"
@@ -39,6 +40,8 @@ constexpr int kLineMax = kVerb + 2 + sizeof TRACE_VAL - 1 + TEXT_MAX;
 
 }  // namespace
 
+// Here, beside the steps that tell it most, in calc_core, which every build
+// links (bench/plain.cpp, which has no stack of this file, defines its own).
 const Watcher *watcher = nullptr;
 
 void push(double f) {

@@ -51,7 +51,7 @@ void open_streams() {
 
 // Output
 
-void put(const char *s, size_t n) {
+void put_parts(const char *s, size_t n) {
   while (n > 0) {
     size_t part = n < size_t{OUT_SIZE} ? n : size_t{OUT_SIZE};
     std::memcpy(room(static_cast<int>(part)), s, part);

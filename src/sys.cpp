@@ -243,8 +243,8 @@ void unread(FILE *f, long n) {
       (S_ISREG(st.st_mode) || (CALC_STDIN_DEVICE && S_ISCHR(st.st_mode))))
     (void)lseek(fileno(f), -static_cast<off_t>(n), SEEK_CUR);
 #elif CALC_SYSCALLS && CALC_WINDOWS
-  auto h = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(f)));
-  if (n > 0 && h != INVALID_HANDLE_VALUE && GetFileType(h) == FILE_TYPE_DISK)
+  HANDLE h = handle_of(f);
+  if (n > 0 && h != nullptr && GetFileType(h) == FILE_TYPE_DISK)
     (void)_lseeki64(_fileno(f), -static_cast<__int64>(n), SEEK_CUR);
 #else
   (void)f;      // the C library's own reader gives back what it read ahead

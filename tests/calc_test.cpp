@@ -70,6 +70,22 @@ void RecordStep(calc::Step kind, double value) {
 }
 constexpr calc::Watcher kRecorder = {RecordToken, RecordStep};
 
+// What do_calc writes for text with w watching (or none), the stack
+// emptied behind it.
+std::string Evaluate(const char *text, const calc::Watcher *w) {
+  char line[calc::MAX_LINE];
+  char op[calc::MAX_LINE];
+  std::strcpy(line, text);
+  StdoutCapture capture;
+  calc::watcher = w;
+  calc::do_calc(line, op);
+  calc::watcher = nullptr;
+  std::string out = capture.text();
+  while (calc::depth() > 0) calc::pop();
+  capture.text();
+  return out;
+}
+
 // The watcher is told of each token in turn and of each line as the step
 // writes it, with the value it is about; the output is the console's.
 TEST(Watcher, IsToldEachTokenAndEachLineAsItIsWritten) {
@@ -85,24 +101,10 @@ TEST(Watcher, IsToldEachTokenAndEachLineAsItIsWritten) {
       {"-\n", "token -|empty 0|empty 0|push 0|token \\n|pop 0|answer 0|"},
   };
   for (const Case &c : cases) {
-    char line[calc::MAX_LINE];
-    char op[calc::MAX_LINE];
-    std::strcpy(line, c.line);
-    StdoutCapture watched;
     told.clear();
-    calc::watcher = &kRecorder;
-    calc::do_calc(line, op);
-    calc::watcher = nullptr;
-    std::string watched_out = watched.text();
-    while (calc::depth() > 0) calc::pop();
-    watched.text();
+    std::string watched = Evaluate(c.line, &kRecorder);
     EXPECT_EQ(told, c.told) << c.line;
-    std::strcpy(line, c.line);
-    StdoutCapture plain;
-    calc::do_calc(line, op);
-    EXPECT_EQ(plain.text(), watched_out) << c.line;
-    while (calc::depth() > 0) calc::pop();
-    plain.text();
+    EXPECT_EQ(Evaluate(c.line, nullptr), watched) << c.line;
   }
 }
 

@@ -28,10 +28,16 @@ EAGAIN_REASON = "Resource temporarily unavailable"
 QUIT = b"*********  Quit  **********\n"
 
 
+def file_of(data):
+    """A scratch file that holds data, read from its start."""
+    f = tempfile.TemporaryFile()
+    f.write(data)
+    f.seek(0)
+    return f
+
+
 def transcript(cmd, data):
-    with tempfile.TemporaryFile() as f:
-        f.write(data)
-        f.seek(0)
+    with file_of(data) as f:
         return subprocess.run(cmd, stdin=f, stdout=subprocess.PIPE,
                               check=True).stdout
 
@@ -61,9 +67,7 @@ def nonblocking_output_waits(cmd, stdio):
     want = transcript(cmd, data)
     r, w = os.pipe()
     non_blocking(w)
-    with tempfile.TemporaryFile() as f:
-        f.write(data)
-        f.seek(0)
+    with file_of(data) as f:
         proc = subprocess.Popen(cmd, stdin=f, stdout=w, stderr=subprocess.PIPE)
     os.close(w)
     got = bytearray()  # read slowly, so that the pipe is now full, now not

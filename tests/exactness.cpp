@@ -211,9 +211,8 @@ int main(int argc, char **argv) {
   struct Class {
     const char *name;
     void (*run)(long);
-    double share;  // of the doubles
+    double share;  // of the doubles, or of the tokens
   };
-  using TokenClass = Class;  // its share is of the tokens
   const Class classes[] = {
       {"random bit patterns", random_bits, 0.30},
       {"quotients and products", quotients_and_products, 0.20},
@@ -228,12 +227,12 @@ int main(int argc, char **argv) {
     std::printf("put_g, %s: %lld doubles, %lld mismatches\n", c.name,
                 checked - was_checked, mismatches - was_bad);
   }
-  const TokenClass token_classes[] = {
+  const Class token_classes[] = {
       {"tokens of the grammar", random_tokens, 0.6},
       {"decimals of 17 to 19 digits", long_decimals, 0.2},
       {"halfway decimals", halfway_decimals, 0.2},
   };
-  for (const TokenClass &c : token_classes) {
+  for (const Class &c : token_classes) {
     long was_checked = tokens;
     long was_bad = bad_tokens;
     c.run(static_cast<long>(kTokens * scale * c.share));

@@ -29,4 +29,22 @@ TEST(Stream, NothingIsReadAfterAFailedWrite) {
   std::fclose(ro);
 }
 
+// A text goes out whole and in order behind what the buffer holds, of any
+// length about the buffer's own (copied in place up to it, in parts beyond).
+TEST(Stream, PutTextsOfEveryLengthAboutTheBuffersArriveWhole) {
+  StdoutCapture capture;
+  for (int held : {0, 1, calc::OUT_SIZE - 1}) {
+    for (int n : {0, 1, calc::OUT_SIZE - 1, calc::OUT_SIZE, calc::OUT_SIZE + 1,
+                  2 * calc::OUT_SIZE + 3}) {
+      std::string before(static_cast<size_t>(held), 'h');
+      std::string text;
+      for (int i = 0; i < n; ++i)
+        text.push_back(static_cast<char>('a' + i % 26));
+      calc::put(before.data(), before.size());
+      calc::put(text.data(), text.size());
+      EXPECT_EQ(capture.text(), before + text) << held << " then " << n;
+    }
+  }
+}
+
 }  // namespace

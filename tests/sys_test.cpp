@@ -63,7 +63,7 @@ string Contents(const string &path) {
 // (EINTR, or a short write): that is no failure, and it goes on.
 void Ignore(int) {}
 
-// While alive, SIGALRM comes every 1 ms or more (every tick), with a handler
+// While alive, SIGALRM comes every tick_us microseconds, with a handler
 // installed without SA_RESTART, so that a waiting call returns EINTR. The
 // helper threads it starts have the signal blocked, so that it interrupts
 // the thread under test.
@@ -115,9 +115,17 @@ string ReadSlowly(int fd) {
   return got;
 }
 
-// Reads one line from the read end of a pipe, whose writer sends "7\n"
-// after a while; *err is the read error, if any.
-string LineFromPipe(int fds[2], int *err) {
+// Sets O_NONBLOCK on fd, as a parent may leave a descriptor it hands on.
+void NonBlocking(int fd) {
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
+}
+
+// Reads one line from a pipe (its read end non-blocking, if asked), whose
+// writer sends "7\n" after a while: the line comes, with no read error.
+void ExpectLineFromPipe(bool non_blocking) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  if (non_blocking) NonBlocking(fds[0]);
   FILE *rd = fdopen(fds[0], "rb");
   FILE *saved = calc::read_from(rd);
   std::thread writer = SignalStorm::Helper([fd = fds[1]] {
@@ -128,15 +136,18 @@ string LineFromPipe(int fds[2], int *err) {
   char s[calc::MAX_LINE];
   calc::getline(s, calc::MAX_LINE);
   writer.join();
-  *err = calc::read_error();
+  EXPECT_EQ(string(s), "7\n");
+  EXPECT_EQ(calc::read_error(), 0);
   calc::read_from(saved);
   fclose(rd);
-  return s;
 }
 
-// Writes 8 MB into the write end of a pipe that is read slowly; returns
-// what write_all said, after checking what arrived.
-int WriteIntoPipe(int fds[2]) {
+// Writes 8 MB into a pipe (its write end non-blocking, if asked) that is
+// read slowly: write_all says 0, and all of it arrives, in order.
+void ExpectWriteIntoPipe(bool non_blocking) {
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  if (non_blocking) NonBlocking(fds[1]);
   FILE *w = fdopen(fds[1], "wb");
   std::setvbuf(w, nullptr, _IONBF, 0);  // as open_streams leaves stdout
   string sent;
@@ -154,52 +165,29 @@ int WriteIntoPipe(int fds[2]) {
   if (err == 0) {
     EXPECT_EQ(got.size(), sent.size()) << "bytes lost";
   }
-  return err;
+  EXPECT_EQ(err, 0);
 }
 
 TEST(Sys, ReadInterruptedByASignalGoesOn) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
   SignalStorm storm(50000);  // every 50 ms while it waits
-  int err = -1;
-  EXPECT_EQ(LineFromPipe(fds, &err), "7\n");
-  EXPECT_EQ(err, 0);
+  ExpectLineFromPipe(false);
 }
 
 // A write into a full pipe waits, and each signal cuts it short or makes it
 // fail with EINTR before it has written anything.
 TEST(Sys, WriteInterruptedBySignalsGoesOn) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
   SignalStorm storm(1000);
-  EXPECT_EQ(WriteIntoPipe(fds), 0);
+  ExpectWriteIntoPipe(false);
 }
 
 #if CALC_SYSCALLS
-// Sets O_NONBLOCK on fd, as a parent may leave a descriptor it hands on.
-void NonBlocking(int fd) {
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) | O_NONBLOCK);
-}
-
 // A descriptor that a parent left non-blocking says EAGAIN where it would
 // wait: the program waits all the same, for the line a driver sends later,
 // and for room in a pipe that is read slowly. (The C library alone has no
 // way to wait there: its getc and fwrite give EAGAIN up as an error.)
-TEST(Sys, NonBlockingInputWaitsForTheLine) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  NonBlocking(fds[0]);
-  int err = -1;
-  EXPECT_EQ(LineFromPipe(fds, &err), "7\n");
-  EXPECT_EQ(err, 0);
-}
+TEST(Sys, NonBlockingInputWaitsForTheLine) { ExpectLineFromPipe(true); }
 
-TEST(Sys, NonBlockingOutputWaitsForRoom) {
-  int fds[2];
-  ASSERT_EQ(pipe(fds), 0);
-  NonBlocking(fds[1]);
-  EXPECT_EQ(WriteIntoPipe(fds), 0);
-}
+TEST(Sys, NonBlockingOutputWaitsForRoom) { ExpectWriteIntoPipe(true); }
 #endif
 
 // A write that fails (here EFBIG, at a file-size limit) is the last: once

@@ -45,8 +45,10 @@ const char *text_of(double f, int prec) {
 
 }  // namespace
 
-// The page's side: what the program wrote so far has reached it (each call
-// writes it out first), so each event belongs to the output that follows.
+// The page's side. What the program wrote so far has reached it at each
+// call: page_read and page_step come after hand_over, and page_token after
+// the line's or the last step's, as nothing is written in between.
+// So each event belongs to the output that follows.
 EM_JS(void, page_read, (const char *buf, int len),
       { Module['onRead'](HEAPU8.subarray(buf, buf + len)); });
 EM_JS(void, page_token, (int start, int end),
