@@ -205,6 +205,37 @@ describe('Page/Expression', () => {
     await close();
   });
 
+  test(
+      'on a phone, stepping with the expressions open keeps the line in view',
+      async () => {
+        const viewport = {width: 390, height: 844};
+        page = await browser.newPage({viewport, hasTouch: true, isMobile: true});
+        page.errors = [];
+        page.on('pageerror', (e) => page.errors.push(e));
+        await page.goto(pageUrl);
+        await idle();
+        await page.locator('#line').tap();
+        await type(`${'1 '.repeat(30)}${'+ '.repeat(29)}`.trimEnd());
+        await page.locator('#expression summary').tap();
+        await page.locator('#transcript [data-line="1"]').tap();
+        await page.locator('#next').tap();
+        // Every step of the line's first part, as the stack grows and
+        // folds: the redrawn expressions must not move the page.
+        while (!(await page.locator('#next').isDisabled())) {
+          const next = await page.locator('#next').boundingBox();
+          await page.touchscreen.tap(
+              next.x + next.width / 2, next.y + next.height / 2);
+          for (const id of ['#chosen', '#caption']) {
+            const box = await page.locator(id).boundingBox();
+            assert.ok(
+                box.y >= 0 && box.y + box.height <= viewport.height,
+                `${await caption()}: ${id} at ${box.y}`);
+          }
+          if ((await page.locator('#chosen-no').textContent()) !== '1') break;
+        }
+        await close();
+      });
+
   test('pictures of the expression, desktop and phone', async () => {
     for (const [name, viewport] of [
              ['desktop', {width: 1280, height: 800}],
