@@ -249,6 +249,7 @@ function stepperView(v, q) {
     shown: q - read.first,
     node: q > 0 ? stepAt(q - 1).node : EMPTY_STACK,
     marked: step.token + 1,  // the tokens after it are not cut yet
+    asking: true,
     // whether the line is cut is the program's to tell, at its step
     pos: `Step ${q - read.first + 1} of this line is asked.`
   };
@@ -304,7 +305,7 @@ function drawStepper(s, v) {
   const key = `${q} ${k} ${view.shown}`;
   const moved = drawn.stepper !== key;
   if (moved) {
-    drawChosen(read, view.token, view.marked);
+    drawChosen(read, view.token, view.marked, view.asking === true);
     drawSteps(read.first, view.shown, k);
     drawn.stepper = key;
   }
@@ -364,8 +365,9 @@ function chooseBlock(block) {
 // blanks between them, and behind the last token what the program skipped.
 // While a step is asked, only the tokens up to its own are marked: the rest
 // of the line stands as typed, so that where it is cut or skipped is not
-// told before it is answered.
-function drawChosen(read, current, marked) {
+// told before it is answered (an unknown command skips the rest even when
+// it is the last token cut).
+function drawChosen(read, current, marked, asking) {
   const parts = [];
   let at = 0;
   read.tokens.slice(0, marked).forEach((token, i) => {
@@ -392,8 +394,8 @@ function drawChosen(read, current, marked) {
     parts.push(span);
     at = Math.max(at, end);
   });
-  if (marked < read.tokens.length) {
-    parts.push(gap(read.bytes.subarray(at)));
+  if (asking) {
+    if (at < read.bytes.length) parts.push(gap(read.bytes.subarray(at)));
   } else if (at < read.bytes.length) {
     const rest = document.createElement('span');
     rest.className = 'skipped';

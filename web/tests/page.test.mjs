@@ -1230,6 +1230,29 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'an unknown command\'s step, while asked, does not mark the rest skipped',
+      async () => {
+        // The program skips what follows an unknown command: drawn before
+        // the step is answered, the mark would tell that it errs.
+        await open();
+        await predictLine('4 x 5 +');
+        await guess('4');
+        assert.match(
+            await page.locator('#guess-prompt').textContent(),
+            /^Line 1, step 2:/);
+        const chosen = page.locator('#chosen');
+        assert.equal(await chosen.locator('[data-skipped]').count(), 0);
+        assert.equal(await chosen.textContent(), '4 x 5 +⏎');
+        await guess('error');
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), 'true');
+        assert.equal(
+            await chosen.locator('[data-skipped]').textContent(),
+            ' 5 +⏎ (skipped)');
+        await page.close();
+      });
+
+  test(
       'while a step is asked, no path shows or saves what it prints',
       async () => {
         await open();

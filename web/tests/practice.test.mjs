@@ -209,7 +209,8 @@ describe('Page/Expression', () => {
       'on a phone, stepping with the expressions open keeps the line in view',
       async () => {
         const viewport = {width: 390, height: 844};
-        page = await browser.newPage({viewport, hasTouch: true, isMobile: true});
+        page =
+            await browser.newPage({viewport, hasTouch: true, isMobile: true});
         page.errors = [];
         page.on('pageerror', (e) => page.errors.push(e));
         await page.goto(pageUrl);
