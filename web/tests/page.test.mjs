@@ -1232,6 +1232,9 @@ describe('Page/Trust', () => {
             await page.locator('#caption').textContent(),
             'Type 3 4 + and press Enter, or pick an example');
         assert.ok(await page.locator('[data-example="3 4 +"]').isVisible());
+        // Nothing but what to do: no empty panes of a line not yet given.
+        for (const id of ['#stack', '#steps', '#expression'])
+          assert.ok(await page.locator(id).isHidden(), id);
         const share = page.getByRole('group', {name: 'Save and share'});
         const ids = await share.locator('button').evaluateAll(
             (els) => els.filter((el) => el.title !== '').map((el) => el.id));
@@ -1242,6 +1245,7 @@ describe('Page/Trust', () => {
         await type('3 4 +');
         assert.equal(
             await page.locator('#caption').textContent(), 'the answer is 7');
+        assert.ok(await page.locator('#expression').isVisible());
         await page.close();
       });
 
