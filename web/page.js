@@ -354,7 +354,7 @@ function noteLinkLimit() {
   tell(
       `This session's input is ${megabytes(state.session.fedBytes)}: its ` +
       `link would be longer than the ${MAX_LINK.toLocaleString('en')} ` +
-      'characters a browser opens, so Copy link is off. Save exercise file ' +
+      'characters a browser opens, so Copy link is off. Save your lines ' +
       'keeps the input; Open a file replays it.');
 }
 

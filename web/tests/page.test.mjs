@@ -1399,6 +1399,24 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'a session too long for a link says so, naming the buttons it has',
+      async () => {
+        await open();
+        // 1.6 MB: the page runs it, but its link would pass 2 MiB.
+        await openBytes('1 2 +\n'.repeat(280000));
+        await page.waitForSelector('body[data-state=ended]', {timeout: 60000});
+        assert.ok(await page.locator('#copy-link').isDisabled());
+        const note = await page.locator('#notice').textContent();
+        for (const id of ['#copy-link', '#save-input', '#open-label']) {
+          const label = (await page.locator(id).textContent()).trim();
+          assert.ok(
+              note.includes(label.replace(/…$/, '')),
+              `${label} in "${note}"`);
+        }
+        await page.close();
+      });
+
+  test(
       'Copy link during a file\'s run gives the link of the whole run',
       async () => {
         await open();
