@@ -1273,6 +1273,29 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'a line the reader cuts stands whole until its cut is answered',
+      async () => {
+        // Drawn to the end of the read, the line would show where the
+        // program cuts it before that step is asked.
+        await open();
+        const line = '1 '.repeat(Math.floor(limits.line / 2) + 10) + '+';
+        await predictLine(line);
+        const chosen = page.locator('#chosen');
+        assert.equal(await chosen.textContent(), `${line}⏎`);
+        for (;;) {
+          const prompt = await page.locator('#guess-prompt').textContent();
+          if (/what happens/.test(prompt)) break;
+          assert.equal(await chosen.textContent(), `${line}⏎`, prompt);
+          await page.locator('#reveal').click();
+        }
+        await page.locator('#reveal').click();  // the cut
+        assert.ok(
+            (await chosen.textContent()).length < line.length,
+            'the rest is the next read');
+        await page.close();
+      });
+
+  test(
       'while a step is asked, no path shows or saves what it prints',
       async () => {
         await open();
