@@ -1456,6 +1456,22 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'Home and End on a step button that they turn off keep the focus',
+      async () => {
+        await open();
+        await type('1 2 + 3 *');
+        await page.locator('#prev').click();
+        // Each key, pressed on a button, takes the line where that button is
+        // off: the focus goes to its partner, not to the page's body.
+        for (const [key, to] of [
+                 ['Home', 'next'], ['End', 'prev'], ['Home', 'next']]) {
+          await page.keyboard.press(key);
+          assert.equal(await focused(), to, key);
+        }
+        await page.close();
+      });
+
+  test(
       'the focus stays on the page after Stop or End of input from the keyboard',
       async () => {
         await open();
