@@ -157,7 +157,17 @@ describe('Page/Expression', () => {
     {lines: ['6 2 2 - /'], at: 'zero divisor', infix: ['6'], marks: null},
     {lines: ['3 x 4'], at: 'unknown command', infix: ['3'], marks: null},
     {
-      lines: ['1 '.repeat(49), '1 '.repeat(49), '2 3 4 5 6'],
+      // lines of ones, each as long as a read of the line reader takes, that
+      // leave all but four of the stack's values; 2 to 5 fill it
+      lines: ({stack, line}) => {
+        const ones = Math.floor(line / 2);
+        const full = Math.floor((stack - 4) / (ones - 1));
+        const rest = stack - 4 - full * (ones - 1);
+        return [
+          ...Array(full).fill('1 '.repeat(ones)),
+          ...(rest > 0 ? ['1 '.repeat(rest + 1)] : []), '2 3 4 5 6'
+        ];
+      },
       at: 'stack full',
       infix: [],  // the 100 values: only their number is checked
       marks: null,
@@ -168,11 +178,14 @@ describe('Page/Expression', () => {
       async () => {
         for (const c of cases) {
           await open();
-          for (const line of c.lines) await type(line);
+          const lines = typeof c.lines === 'function' ?
+              c.lines(await page.evaluate(() => state.limits)) :
+              c.lines;
+          for (const line of lines) await type(line);
           await backTo(c.at);
           const values = await infix();
           if (c.infix.length > 0)
-            assert.deepEqual(values, c.infix, c.lines.join(' | '));
+            assert.deepEqual(values, c.infix, lines.join(' | '));
           else
             assert.equal(values.length, await depth());
           if (c.marks) {
@@ -180,7 +193,7 @@ describe('Page/Expression', () => {
               assert.deepEqual(
                   await page.locator(`#tree [data-node][data-${mark}]`)
                       .evaluateAll((els) => els.map((el) => el.dataset.node)),
-                  c.marks[mark], `${c.lines.join(' | ')}: ${mark}`);
+                  c.marks[mark], `${lines.join(' | ')}: ${mark}`);
             }
           }
           await close();
