@@ -248,7 +248,8 @@ function stepperView(v, q) {
     k: q - 1 >= read.first ? q - 1 : -1,
     shown: q - read.first,
     node: q > 0 ? stepAt(q - 1).node : EMPTY_STACK,
-    marked: step.token + 1,  // the tokens after it are not cut yet
+    marked: step.token + 1,      // the tokens after it are not cut yet
+    typed: lineFrom(step.read),  // the rest stands as given, uncut
     // whether the line is cut is the program's to tell, at its step
     pos: `Step ${q - read.first + 1} of this line is asked.`
   };
@@ -304,7 +305,7 @@ function drawStepper(s, v) {
   const key = `${q} ${k} ${view.shown}`;
   const moved = drawn.stepper !== key;
   if (moved) {
-    drawChosen(read, view.token, view.marked);
+    drawChosen(read, view.token, view.marked, view.typed);
     drawSteps(read.first, view.shown, k);
     drawn.stepper = key;
   }
@@ -364,8 +365,10 @@ function chooseBlock(block) {
 // blanks between them, and behind the last token what the program skipped.
 // While a step is asked, only the tokens up to its own are marked: the rest
 // of the line stands as typed, so that where it is cut or skipped is not
-// told before it is answered.
-function drawChosen(read, current, marked) {
+// told before it is answered (an unknown command skips the rest even when
+// it is the last token cut): typed, the line from the read's start to its
+// end, past the reader's cuts; undefined when no step is asked.
+function drawChosen(read, current, marked, typed) {
   const parts = [];
   let at = 0;
   read.tokens.slice(0, marked).forEach((token, i) => {
@@ -392,8 +395,8 @@ function drawChosen(read, current, marked) {
     parts.push(span);
     at = Math.max(at, end);
   });
-  if (marked < read.tokens.length) {
-    parts.push(gap(read.bytes.subarray(at)));
+  if (typed) {
+    if (at < typed.length) parts.push(gap(typed.subarray(at)));
   } else if (at < read.bytes.length) {
     const rest = document.createElement('span');
     rest.className = 'skipped';

@@ -354,7 +354,7 @@ function noteLinkLimit() {
   tell(
       `This session's input is ${megabytes(state.session.fedBytes)}: its ` +
       `link would be longer than the ${MAX_LINK.toLocaleString('en')} ` +
-      'characters a browser opens, so Copy link is off. Save exercise file ' +
+      'characters a browser opens, so Copy link is off. Save your lines ' +
       'keeps the input; Open a file replays it.');
 }
 
@@ -529,6 +529,7 @@ function stepKeys(event) {
   const line = lineSteps();
   if (!line) return;
   const k = state.view.chosen;
+  const from = document.activeElement;
   if (event.key === 'ArrowLeft' || event.key === 'ArrowUp')
     choose(k - 1);
   else if (event.key === 'ArrowRight' || event.key === 'ArrowDown')
@@ -540,20 +541,30 @@ function stepKeys(event) {
   else
     return;
   event.preventDefault();
+  keepFocus(from);
 }
 $('step-title').parentElement.addEventListener('keydown', stepKeys);
 
-// A button that its own press disables hands the focus to its partner, so
-// that the keyboard stays in the stepper.
-function stepButton(id, partner, action) {
+// Previous and Next, each the other's partner: a button that a step turns
+// off hands the focus to its partner, so that the keyboard stays in the
+// stepper.
+const PARTNER = {
+  prev: 'next',
+  next: 'prev'
+};
+function keepFocus(button) {
+  const partner = $(PARTNER[button.id] ?? '');
+  if (partner && button.disabled && document.activeElement !== partner)
+    partner.focus();
+}
+function stepButton(id, action) {
   $(id).addEventListener('click', () => {
     action();
-    if ($(id).disabled && document.activeElement !== $(partner))
-      $(partner).focus();
+    keepFocus($(id));
   });
 }
-stepButton('prev', 'next', () => choose(state.view.chosen - 1));
-stepButton('next', 'prev', () => choose(state.view.chosen + 1));
+stepButton('prev', () => choose(state.view.chosen - 1));
+stepButton('next', () => choose(state.view.chosen + 1));
 $('reset').addEventListener('click', () => {
   const line = lineSteps();
   if (line) choose(line.first);

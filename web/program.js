@@ -127,6 +127,16 @@ function readAt(r) {
   };
 }
 
+// Read r's bytes and those of the reads after it of the same line: the rest
+// of its line as it was given, wherever the line reader cut it.
+function lineFrom(r) {
+  const d = session().reads;
+  let end = r + 1;
+  while (end < d.line.length && d.line.data[end] === d.line.data[r]) ++end;
+  return d.bytes.view(
+      d.at.data[r], end === d.line.length ? d.bytes.length : d.at.data[end]);
+}
+
 const lineDecoder = new TextDecoder();
 // The text of step k's output line.
 const textOf = (k) => lineDecoder.decode(session().out.view(

@@ -47,17 +47,22 @@ function scans(bytes) {
       (l) => l.split(',').map((p) => p.split(' ').map(Number)));
 }
 
+// The program's limits as the bridge gives them to the page (the most
+// values on the stack, the most bytes of a line one read takes), once a
+// page has opened.
+let limits = null;
+
 // What a terminal shows when the lines are typed one by one and the input
 // is then ended: after the prompt where a line is read, its echo. A line of
-// m bytes is read by m / 99 + 1 calls of the line reader, each followed by a
-// prompt; the echo follows the first of them.
+// m bytes is read by m / limits.line + 1 calls of the line reader, each
+// followed by a prompt; the echo follows the first of them.
 function terminalTranscript(lines) {
   const parts = native(lines.map((l) => l + '\n').join('')).split(PROMPT);
   let out = parts[0];
   let at = 1;
   const afterLine = [];  // the transcript's length after each typed line
   for (const line of lines) {
-    const reads = Math.floor(line.length / 99) + 1;
+    const reads = Math.floor(line.length / limits.line) + 1;
     out += PROMPT + line + '\n' + parts[at++];
     for (let k = 1; k < reads; ++k) out += PROMPT + parts[at++];
     afterLine.push(out + PROMPT);  // the prompt for the next line
@@ -114,6 +119,7 @@ async function open(url = pathToFileURL(path.join(webDir, 'index.html')).href) {
   const line = page.locator('#line');
   if (await line.isVisible() && await line.isEnabled()) await line.click();
   page.errors = errors;
+  limits = await page.evaluate(() => state.limits);
   return page;
 }
 
@@ -132,6 +138,17 @@ async function stackView() {
 }
 
 const slots = (stack) => stack.map((v, i) => [String(i), v]);
+
+// Types lines of ones, each as long as one read of the line reader takes,
+// until count values are left on the stack (each line's answer takes the
+// top one).
+async function fillStack(count) {
+  for (let left = count; left > 0;) {
+    const ones = Math.min(Math.floor(limits.line / 2), left + 1);
+    await type('1 '.repeat(ones));
+    left -= ones - 1;
+  }
+}
 
 // Types a line and Enter as a person does: the keys go where the focus is,
 // which open() put in the typing line with one click, and nothing moves it.
@@ -244,12 +261,13 @@ describe('Page/Transcript', () => {
   }
 
   test(
-      'a line over 99 bytes is cut and read on, as on a terminal', async () => {
+      'a line over the reader\'s bytes is cut and read on, as on a terminal',
+      async () => {
         await open();
         const lines = [
-          '1 '.repeat(75),
+          '1 '.repeat(Math.ceil(limits.line * 0.75)),
           '+ + + ' +
-              '2 '.repeat(60) + '*',
+              '2 '.repeat(Math.ceil(limits.line * 0.6)) + '*',
           ''
         ];
         const want = terminalTranscript(lines);
@@ -341,7 +359,7 @@ describe('Page/Input', () => {
         await open();
         // Lines of three steps a byte (two pops, one of them of an empty
         // stack, and a push), so that the run far outlasts the typing.
-        const heavy = '+'.repeat(98) + '\n';
+        const heavy = '+'.repeat(limits.line - 1) + '\n';
         const lines = Math.floor(2 * 2 ** 20 / heavy.length);
         await paste(heavy.repeat(lines), {wait: false});
         await page.waitForSelector('body[data-state=running]');
@@ -432,7 +450,7 @@ describe('Page/Stepping', () => {
         await open();
         const lines = [
           '12.5 3 * 4 -', '1 0 /', '12.5.3 7', '5 x 6', '\t2\t3+', '+',
-          '1 '.repeat(50) + '2 3 4'
+          '1 '.repeat(Math.floor(limits.line / 2) + 1) + '2 3 4'
         ];
         const want = scans(lines.map((l) => l + '\n').join(''));
         for (const line of lines) await type(line);
@@ -486,17 +504,16 @@ describe('Page/Stepping', () => {
 
   test('a full stack says the value is not pushed', async () => {
     await open();
-    await type('1 '.repeat(49));  // each line leaves 48 behind
-    await type('1 '.repeat(49));
-    await type('2 3 4 5 6');  // 96 held: 2 to 5 fill it, 6 is dropped
-    assert.equal((await stackView()).length, 99);
+    await fillStack(limits.stack - 4);
+    await type('2 3 4 5 6');  // 2 to 5 fill it, 6 is dropped
+    assert.equal((await stackView()).length, limits.stack - 1);
     assert.deepEqual(await stackView(), slots(await programStack()));
     await page.locator('#prev').click();  // the pop of the answer
     await page.locator('#prev').click();  // the dropped push
     assert.equal(
         await page.locator('#caption').textContent(),
         'stack full: 6 is not pushed');
-    assert.equal((await stackView()).length, 100);
+    assert.equal((await stackView()).length, limits.stack);
     await page.close();
   });
 
@@ -619,22 +636,22 @@ describe('Page/Stepping', () => {
     await open();
     await openBytes(
         '+\n10 0 /\n1e5\n' +
-        '1 '.repeat(50) + '\n' +
+        '1 '.repeat(Math.floor(limits.line / 2) + 1) + '\n' +
         '\x00' +
-        'a'.repeat(97) + '\n');
+        'a'.repeat(limits.line - 2) + '\n');
     await page.waitForSelector('body[data-state=ended]');
     const captions = await allCaptions();
     for (const words
              of ['stack empty: the pop gives 0',
                  'zero divisor: 10 stays on the stack',
                  'unknown command e: the rest of the line is skipped',
-                 'line cut at 99 bytes: the rest is the next line',
+                 `line cut at ${limits.line} bytes: the rest is the next line`,
                  'unknown command NUL: the rest of the line is skipped'])
       assert.ok(captions.includes(words), `${words} in ${captions}`);
     // The NUL line is as long as a cut one, and is not cut.
     assert.equal(
         captions.filter((c) => c.startsWith('line cut')).join(),
-        'line cut at 99 bytes: the rest is the next line');
+        `line cut at ${limits.line} bytes: the rest is the next line`);
     await page.close();
   });
 });
@@ -1137,8 +1154,7 @@ describe('Page/Accessibility', () => {
         await page.emulateMedia({colorScheme: scheme});
         await page.setViewportSize(size);
         assert.deepEqual(await violations(), [], 'at load');
-        await type('1 '.repeat(49));
-        await type('1 '.repeat(49));
+        await fillStack(limits.stack - 4);
         await type('2 3 4 5 6');  // a full stack
         await page.locator('#prev').click();
         assert.deepEqual(await violations(), [], 'stepped, full stack');
@@ -1216,6 +1232,9 @@ describe('Page/Trust', () => {
             await page.locator('#caption').textContent(),
             'Type 3 4 + and press Enter, or pick an example');
         assert.ok(await page.locator('[data-example="3 4 +"]').isVisible());
+        // Nothing but what to do: no empty panes of a line not yet given.
+        for (const id of ['#stack', '#steps', '#expression'])
+          assert.ok(await page.locator(id).isHidden(), id);
         const share = page.getByRole('group', {name: 'Save and share'});
         const ids = await share.locator('button').evaluateAll(
             (els) => els.filter((el) => el.title !== '').map((el) => el.id));
@@ -1226,6 +1245,53 @@ describe('Page/Trust', () => {
         await type('3 4 +');
         assert.equal(
             await page.locator('#caption').textContent(), 'the answer is 7');
+        assert.ok(await page.locator('#expression').isVisible());
+        await page.close();
+      });
+
+  test(
+      'an unknown command\'s step, while asked, does not mark the rest skipped',
+      async () => {
+        // The program skips what follows an unknown command: drawn before
+        // the step is answered, the mark would tell that it errs.
+        await open();
+        await predictLine('4 x 5 +');
+        await guess('4');
+        assert.match(
+            await page.locator('#guess-prompt').textContent(),
+            /^Line 1, step 2:/);
+        const chosen = page.locator('#chosen');
+        assert.equal(await chosen.locator('[data-skipped]').count(), 0);
+        assert.equal(await chosen.textContent(), '4 x 5 +⏎');
+        await guess('error');
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), 'true');
+        assert.equal(
+            await chosen.locator('[data-skipped]').textContent(),
+            ' 5 +⏎ (skipped)');
+        await page.close();
+      });
+
+  test(
+      'a line the reader cuts stands whole until its cut is answered',
+      async () => {
+        // Drawn to the end of the read, the line would show where the
+        // program cuts it before that step is asked.
+        await open();
+        const line = '1 '.repeat(Math.floor(limits.line / 2) + 10) + '+';
+        await predictLine(line);
+        const chosen = page.locator('#chosen');
+        assert.equal(await chosen.textContent(), `${line}⏎`);
+        for (;;) {
+          const prompt = await page.locator('#guess-prompt').textContent();
+          if (/what happens/.test(prompt)) break;
+          assert.equal(await chosen.textContent(), `${line}⏎`, prompt);
+          await page.locator('#reveal').click();
+        }
+        await page.locator('#reveal').click();  // the cut
+        assert.ok(
+            (await chosen.textContent()).length < line.length,
+            'the rest is the next read');
         await page.close();
       });
 
@@ -1356,10 +1422,28 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'a session too long for a link says so, naming the buttons it has',
+      async () => {
+        await open();
+        // 1.6 MB: the page runs it, but its link would pass 2 MiB.
+        await openBytes('1 2 +\n'.repeat(280000));
+        await page.waitForSelector('body[data-state=ended]', {timeout: 60000});
+        assert.ok(await page.locator('#copy-link').isDisabled());
+        const note = await page.locator('#notice').textContent();
+        for (const id of ['#copy-link', '#save-input', '#open-label']) {
+          const label = (await page.locator(id).textContent()).trim();
+          assert.ok(
+              note.includes(label.replace(/…$/, '')),
+              `${label} in "${note}"`);
+        }
+        await page.close();
+      });
+
+  test(
       'Copy link during a file\'s run gives the link of the whole run',
       async () => {
         await open();
-        const heavy = '+'.repeat(98) + '\n';
+        const heavy = '+'.repeat(limits.line - 1) + '\n';
         await openBytes(heavy.repeat(10000));  // a link of it fits
         await page.waitForSelector('body[data-state=running]');
         await page.locator('#copy-link').click();
@@ -1372,10 +1456,27 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'Home and End on a step button that they turn off keep the focus',
+      async () => {
+        await open();
+        await type('1 2 + 3 *');
+        await page.locator('#prev').click();
+        // Each key, pressed on a button, takes the line where that button is
+        // off: the focus goes to its partner, not to the page's body.
+        for (const [key, to] of [
+                 ['Home', 'next'], ['End', 'prev'], ['Home', 'next']]) {
+          await page.keyboard.press(key);
+          assert.equal(await focused(), to, key);
+        }
+        await page.close();
+      });
+
+  test(
       'the focus stays on the page after Stop or End of input from the keyboard',
       async () => {
         await open();
-        await paste(('+'.repeat(98) + '\n').repeat(20000), {wait: false});
+        await paste(
+            ('+'.repeat(limits.line - 1) + '\n').repeat(20000), {wait: false});
         await page.waitForSelector('body[data-state=running]');
         await page.locator('#stop').focus();
         await page.keyboard.press('Enter');
@@ -1500,10 +1601,10 @@ describe('Page/Trust', () => {
       'a Stop inside a long line leaves none of it for the next line',
       async () => {
         await open();
-        // Lines of 601 bytes, seven reads each, so that a slice of the run ends
-        // inside a line; of three steps a byte, so that the run outlasts a
-        // click.
-        const long = '+'.repeat(600) + '\n';
+        // Lines of seven reads each (601 bytes), so that a slice of the run
+        // ends inside a line; of three steps a byte, so that the run outlasts
+        // a click.
+        const long = '+'.repeat(6 * limits.line + 6) + '\n';
         await openBytes(long.repeat(3400));
         await page.waitForSelector('body[data-state=running]');
         await page.locator('#stop').click();

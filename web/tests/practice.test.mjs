@@ -157,7 +157,17 @@ describe('Page/Expression', () => {
     {lines: ['6 2 2 - /'], at: 'zero divisor', infix: ['6'], marks: null},
     {lines: ['3 x 4'], at: 'unknown command', infix: ['3'], marks: null},
     {
-      lines: ['1 '.repeat(49), '1 '.repeat(49), '2 3 4 5 6'],
+      // lines of ones, each as long as a read of the line reader takes, that
+      // leave all but four of the stack's values; 2 to 5 fill it
+      lines: ({stack, line}) => {
+        const ones = Math.floor(line / 2);
+        const full = Math.floor((stack - 4) / (ones - 1));
+        const rest = stack - 4 - full * (ones - 1);
+        return [
+          ...Array(full).fill('1 '.repeat(ones)),
+          ...(rest > 0 ? ['1 '.repeat(rest + 1)] : []), '2 3 4 5 6'
+        ];
+      },
       at: 'stack full',
       infix: [],  // the 100 values: only their number is checked
       marks: null,
@@ -168,11 +178,14 @@ describe('Page/Expression', () => {
       async () => {
         for (const c of cases) {
           await open();
-          for (const line of c.lines) await type(line);
+          const lines = typeof c.lines === 'function' ?
+              c.lines(await page.evaluate(() => state.limits)) :
+              c.lines;
+          for (const line of lines) await type(line);
           await backTo(c.at);
           const values = await infix();
           if (c.infix.length > 0)
-            assert.deepEqual(values, c.infix, c.lines.join(' | '));
+            assert.deepEqual(values, c.infix, lines.join(' | '));
           else
             assert.equal(values.length, await depth());
           if (c.marks) {
@@ -180,7 +193,7 @@ describe('Page/Expression', () => {
               assert.deepEqual(
                   await page.locator(`#tree [data-node][data-${mark}]`)
                       .evaluateAll((els) => els.map((el) => el.dataset.node)),
-                  c.marks[mark], `${c.lines.join(' | ')}: ${mark}`);
+                  c.marks[mark], `${lines.join(' | ')}: ${mark}`);
             }
           }
           await close();
@@ -204,6 +217,38 @@ describe('Page/Expression', () => {
     }
     await close();
   });
+
+  test(
+      'on a phone, stepping with the expressions open keeps the line in view',
+      async () => {
+        const viewport = {width: 390, height: 844};
+        page =
+            await browser.newPage({viewport, hasTouch: true, isMobile: true});
+        page.errors = [];
+        page.on('pageerror', (e) => page.errors.push(e));
+        await page.goto(pageUrl);
+        await idle();
+        await page.locator('#line').tap();
+        await type(`${'1 '.repeat(30)}${'+ '.repeat(29)}`.trimEnd());
+        await page.locator('#expression summary').tap();
+        await page.locator('#transcript [data-line="1"]').tap();
+        await page.locator('#next').tap();
+        // Every step of the line's first part, as the stack grows and
+        // folds: the redrawn expressions must not move the page.
+        while (!(await page.locator('#next').isDisabled())) {
+          const next = await page.locator('#next').boundingBox();
+          await page.touchscreen.tap(
+              next.x + next.width / 2, next.y + next.height / 2);
+          for (const id of ['#chosen', '#caption']) {
+            const box = await page.locator(id).boundingBox();
+            assert.ok(
+                box.y >= 0 && box.y + box.height <= viewport.height,
+                `${await caption()}: ${id} at ${box.y}`);
+          }
+          if ((await page.locator('#chosen-no').textContent()) !== '1') break;
+        }
+        await close();
+      });
 
   test('pictures of the expression, desktop and phone', async () => {
     for (const [name, viewport] of [
