@@ -280,7 +280,7 @@ function nameLevels() {
   $('level').replaceChildren(...LEVELS.map((level, i) => {
     const option = document.createElement('option');
     option.value = String(i + 1);
-    option.textContent = `${i + 1}: ${level.name()}`;
+    option.textContent = `${i + 1}. ${level.name()}`;
     return option;
   }));
 }

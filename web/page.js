@@ -628,10 +628,14 @@ $('reveal').addEventListener('click', () => {
   answer(null);
   afterAnswer();
 });
-// Once every step is answered, the keys go back to the typing line.
+// The keys go on to the next question (Reveal too leaves them there), and
+// back to the typing line once every step is answered.
 function afterAnswer() {
   render();
-  if (asked() < 0 && !input.disabled) input.focus({preventScroll: true});
+  if (asked() >= 0)
+    guess.focus({preventScroll: true});
+  else if (!input.disabled)
+    input.focus({preventScroll: true});
 }
 $('save-results')
     .addEventListener('click', () => save([resultsText()], 'results.tsv'));

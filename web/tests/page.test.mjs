@@ -896,6 +896,25 @@ describe('Page/Predict', () => {
     await page.close();
   });
 
+  test(
+      'Reveal pressed from the keyboard leaves the keys in the guess box',
+      async () => {
+        await open();
+        await predictLine('3 4 +');
+        await page.keyboard.press('Tab');
+        assert.equal(
+            await page.evaluate(() => document.activeElement.id), 'reveal');
+        await page.keyboard.press('Enter');  // shows the push of 3
+        assert.equal(
+            await page.evaluate(() => document.activeElement.id), 'guess');
+        await guess('4');
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), 'true');
+        assert.equal(
+            await page.locator('#score').textContent(), '1 of 2 right');
+        await page.close();
+      });
+
   // Each case: bytes, the step asked (its line as the native program prints
   // it), a guess, and whether it is right.
   const cases = [
