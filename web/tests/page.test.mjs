@@ -11,32 +11,17 @@
 // not "chromium" on PATH; SCREENSHOT=file saves a picture of a session.
 import assert from 'node:assert/strict';
 import {spawnSync} from 'node:child_process';
-import {existsSync, readdirSync, readFileSync} from 'node:fs';
+import {readdirSync, readFileSync} from 'node:fs';
 import {createServer} from 'node:http';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
-import {fileURLToPath, pathToFileURL} from 'node:url';
+import {describe, test} from 'node:test';
 
-import {launch} from './browser.mjs';
+import {browser, download, here, idle, native, open as openPage, page, pageUrl, root, type, useBrowser, usePage} from './helpers.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const webDir = path.join(root, 'build', 'web');
-const exe = path.resolve(
-    process.env.CALC_EXE ||
-    path.join(root, 'build', 'ci', 'postfix_nortation_calc'));
 const scanner = path.resolve(
     process.env.CALC_SCAN ||
     path.join(root, 'build', 'ci', 'tests', 'calc_scan'));
 const PROMPT = 'input > ';
-
-// What the native program writes for these bytes.
-function native(bytes) {
-  const res = spawnSync(
-      exe, [], {input: Buffer.from(bytes, 'latin1'), maxBuffer: 1 << 30});
-  assert.equal(res.status, 0, `native program: ${res.stderr}`);
-  return res.stdout.toString('latin1');
-}
 
 // Where the native scanner cuts each read of these bytes: [[start, end]...]
 // per read.
@@ -97,34 +82,15 @@ function typableGoldens() {
 const pastableGoldens = () =>
     goldens().filter(({text}) => /^[\x20-\x7e\t\n]*$/.test(text));
 
-let browser;
-let page;
+useBrowser();
 
-before(async () => {
-  assert.ok(existsSync(path.join(webDir, 'index.html')), 'run make web first');
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-async function open(url = pathToFileURL(path.join(webDir, 'index.html')).href) {
-  page = await browser.newPage(
-      {permissions: ['clipboard-read', 'clipboard-write']});
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e));
-  await page.goto(url);
-  await idle();
-  const line = page.locator('#line');
-  if (await line.isVisible() && await line.isEnabled()) await line.click();
-  page.errors = errors;
+// Opens the page, free to paste, and clicks into the typing line; takes the
+// program's limits from it.
+async function open(url = pageUrl) {
+  await openPage(url, {permissions: ['clipboard-read', 'clipboard-write']});
   limits = await page.evaluate(() => state.limits);
   return page;
 }
-
-// Waits until the page has evaluated all it was given.
-const idle = () => page.waitForSelector('body:not([data-state=running])');
 
 const transcriptText = () => page.locator('#transcript').textContent();
 
@@ -148,14 +114,6 @@ async function fillStack(count) {
     await type('1 '.repeat(ones));
     left -= ones - 1;
   }
-}
-
-// Types a line and Enter as a person does: the keys go where the focus is,
-// which open() put in the typing line with one click, and nothing moves it.
-async function type(line) {
-  await page.keyboard.type(line);
-  await page.keyboard.press('Enter');
-  await idle();
 }
 
 // Pastes text as a person does: it is put on the clipboard, and Ctrl-V
@@ -213,11 +171,7 @@ async function allCaptions() {
 }
 
 // What a save button downloads, as a latin1 string.
-async function saved(button) {
-  const [download] = await Promise.all(
-      [page.waitForEvent('download'), page.locator(button).click()]);
-  return readFileSync(await download.path()).toString('latin1');
-}
+const saved = async (button) => (await download(button)).text;
 
 // The program's own stack, read through the bridge.
 const programStack = () => page.evaluate(() => {
@@ -815,8 +769,8 @@ describe('Page/AsAPerson', () => {
           hasTouch: true,
           isMobile: true
         });
-        page = await context.newPage();
-        await page.goto(pathToFileURL(path.join(webDir, 'index.html')).href);
+        usePage(await context.newPage());
+        await page.goto(pageUrl);
         await idle();
         await page.locator('#line').tap();
         await page.keyboard.type('1 2 +');
@@ -1012,7 +966,7 @@ describe('Page/Predict', () => {
   });
 
   test('the embedded view fits an iframe of 640x480', async () => {
-    const url = pathToFileURL(path.join(webDir, 'index.html')).href + '?embed';
+    const url = pageUrl + '?embed';
     await open(url);
     await page.setViewportSize({width: 640, height: 480});
     await predictLine('1 2 3 * +');
@@ -1241,7 +1195,7 @@ describe('Page/Trust', () => {
   // Everything the page holds in its DOM, text and attributes.
   const dom = () => page.evaluate(() => document.documentElement.outerHTML);
   const focused = () => page.evaluate(() => document.activeElement.id);
-  const url = pathToFileURL(path.join(webDir, 'index.html')).href;
+  const url = pageUrl;
 
   test(
       'the first screen says what to do; saving and sharing have one heading',
@@ -1403,7 +1357,7 @@ describe('Page/Trust', () => {
         await page.locator('#copy-exercise').click();
         const href = await page.locator('a#link').getAttribute('href');
         await page.close();
-        page = await browser.newPage();
+        usePage(await browser.newPage());
         await page.goto(href);
         await idle();
         await page.waitForFunction(() => document.activeElement.id === 'guess');

@@ -7,79 +7,19 @@
 //
 // SHOTS=dir saves pictures of the expression on a desktop and a phone.
 import assert from 'node:assert/strict';
-import {spawnSync} from 'node:child_process';
-import {existsSync, readFileSync} from 'node:fs';
 import path from 'node:path';
-import {after, before, describe, test} from 'node:test';
-import {fileURLToPath, pathToFileURL} from 'node:url';
+import {describe, test} from 'node:test';
 
-import {launch} from './browser.mjs';
+import {browser, close, download as saved, idle, native, open as openPage, page, pageUrl, type, useBrowser, usePage} from './helpers.mjs';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const root = path.resolve(here, '..', '..');
-const webDir = path.join(root, 'build', 'web');
-const exe = path.resolve(
-    process.env.CALC_EXE ||
-    path.join(root, 'build', 'ci', 'postfix_nortation_calc'));
-const pageUrl = pathToFileURL(path.join(webDir, 'index.html')).href;
+useBrowser();
 
-// What the native program writes for these bytes (a latin1 string).
-function native(bytes) {
-  const res = spawnSync(exe, [], {input: Buffer.from(bytes, 'latin1')});
-  assert.equal(res.status, 0, `native program: ${res.stderr}`);
-  return res.stdout.toString('latin1');
-}
-
-let browser;
-let page;
-
-before(async () => {
-  assert.ok(existsSync(path.join(webDir, 'index.html')), 'run make web first');
-  browser = await launch();
-});
-
-after(async () => {
-  await browser?.close();
-});
-
-const idle = () => page.waitForSelector('body:not([data-state=running])');
-
-// Opens the page and clicks into the typing line, as a person starts.
-async function open(url = pageUrl, viewport = {
+// Opens the page on a desktop and clicks into the typing line, as a person
+// starts.
+const open = (url = pageUrl, viewport = {
   width: 1280,
   height: 800
-}) {
-  page = await browser.newPage({viewport});
-  const errors = [];
-  page.on('pageerror', (e) => errors.push(e));
-  page.errors = errors;
-  await page.goto(url);
-  await idle();
-  const line = page.locator('#line');
-  if (await line.isVisible() && await line.isEnabled()) await line.click();
-  return page;
-}
-
-async function close() {
-  assert.deepEqual(page.errors, []);
-  await page.close();
-}
-
-async function type(line) {
-  await page.keyboard.type(line);
-  await page.keyboard.press('Enter');
-  await idle();
-}
-
-// What a save button downloads, and the file's name.
-async function saved(button) {
-  const [download] = await Promise.all(
-      [page.waitForEvent('download'), page.locator(button).click()]);
-  return {
-    text: readFileSync(await download.path()).toString('latin1'),
-    name: download.suggestedFilename()
-  };
-}
+}) => openPage(url, {viewport});
 
 // The infix of each value on the stack, bottom first, with the blanks
 // taken out, and the tree's nodes, root first.
@@ -222,8 +162,8 @@ describe('Page/Expression', () => {
       'on a phone, stepping with the expressions open keeps the line in view',
       async () => {
         const viewport = {width: 390, height: 844};
-        page =
-            await browser.newPage({viewport, hasTouch: true, isMobile: true});
+        usePage(
+            await browser.newPage({viewport, hasTouch: true, isMobile: true}));
         page.errors = [];
         page.on('pageerror', (e) => page.errors.push(e));
         await page.goto(pageUrl);

@@ -1,0 +1,90 @@
+// What the page's test files share: where the page and the native program
+// are, one browser per file, and the page under test with the few steps a
+// person takes on it (open it, type a line, save a file). The page is a
+// live binding: usePage() sets it for tests that make their own.
+import assert from 'node:assert/strict';
+import {spawnSync} from 'node:child_process';
+import {existsSync, readFileSync} from 'node:fs';
+import path from 'node:path';
+import {after, before} from 'node:test';
+import {fileURLToPath, pathToFileURL} from 'node:url';
+
+import {launch} from './browser.mjs';
+
+export const here = path.dirname(fileURLToPath(import.meta.url));
+export const root = path.resolve(here, '..', '..');
+export const webDir = path.join(root, 'build', 'web');
+export const pageUrl = pathToFileURL(path.join(webDir, 'index.html')).href;
+const exe = path.resolve(
+    process.env.CALC_EXE ||
+    path.join(root, 'build', 'ci', 'postfix_nortation_calc'));
+
+// What the native program writes for these bytes (a latin1 string).
+export function native(bytes) {
+  const res = spawnSync(
+      exe, [], {input: Buffer.from(bytes, 'latin1'), maxBuffer: 1 << 30});
+  assert.equal(res.status, 0, `native program: ${res.stderr}`);
+  return res.stdout.toString('latin1');
+}
+
+export let browser;
+export let page;
+
+export function usePage(p) {
+  page = p;
+  return p;
+}
+
+// Starts the browser before the file's tests and closes it after them.
+export function useBrowser() {
+  before(async () => {
+    assert.ok(
+        existsSync(path.join(webDir, 'index.html')), 'run make web first');
+    browser = await launch();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+}
+
+// Waits until the page has evaluated all it was given.
+export const idle = () =>
+    page.waitForSelector('body:not([data-state=running])');
+
+// Opens the page in a new tab with these options and clicks into the typing
+// line, as a person starts; page.errors collects the page's errors.
+export async function open(url = pageUrl, options = {}) {
+  page = await browser.newPage(options);
+  const errors = [];
+  page.on('pageerror', (e) => errors.push(e));
+  page.errors = errors;
+  await page.goto(url);
+  await idle();
+  const line = page.locator('#line');
+  if (await line.isVisible() && await line.isEnabled()) await line.click();
+  return page;
+}
+
+// Closes the page, which must have raised no error.
+export async function close() {
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// Types a line and Enter as a person does: the keys go where the focus is,
+// which open() put in the typing line with one click, and nothing moves it.
+export async function type(line) {
+  await page.keyboard.type(line);
+  await page.keyboard.press('Enter');
+  await idle();
+}
+
+// What a save button downloads, as a latin1 string, and the file's name.
+export async function download(button) {
+  const [file] = await Promise.all(
+      [page.waitForEvent('download'), page.locator(button).click()]);
+  return {
+    text: readFileSync(await file.path()).toString('latin1'),
+    name: file.suggestedFilename()
+  };
+}
