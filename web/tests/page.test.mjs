@@ -799,20 +799,20 @@ describe('Page/AsAPerson', () => {
 const nativeSteps = (bytes) =>
     native(bytes).split('\n').slice(1, -1).map((l) => l.replaceAll(PROMPT, ''));
 
+// Types a line in predict mode, with the keyboard.
+async function predictLine(line) {
+  await page.locator('#predict').click();
+  await page.locator('#line').click();
+  await type(line);
+}
+
+// Answers with the keyboard, in the guess box where the focus is.
+async function guess(text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
 describe('Page/Predict', () => {
-  // Types a line in predict mode, with the keyboard.
-  async function predictLine(line) {
-    await page.locator('#predict').click();
-    await page.locator('#line').click();
-    await type(line);
-  }
-
-  // Answers with the keyboard, in the guess box where the focus is.
-  async function guess(text) {
-    await page.keyboard.type(text);
-    await page.keyboard.press('Enter');
-  }
-
   test('nothing is shown until it is predicted, then checked', async () => {
     await open();
     await predictLine('3 4 +');
@@ -1183,15 +1183,6 @@ describe('Page/Accessibility', () => {
 });
 
 describe('Page/Trust', () => {
-  async function predictLine(line) {
-    await page.locator('#predict').click();
-    await page.locator('#line').click();
-    await type(line);
-  }
-  async function guess(text) {
-    await page.keyboard.type(text);
-    await page.keyboard.press('Enter');
-  }
   // Everything the page holds in its DOM, text and attributes.
   const dom = () => page.evaluate(() => document.documentElement.outerHTML);
   const focused = () => page.evaluate(() => document.activeElement.id);
