@@ -76,3 +76,74 @@ describe('Drawing/Console', () => {
         });
   }
 });
+
+// Chooses line n and its last push: the whole expression of the line.
+async function lastPush(n) {
+  await page.locator(`#transcript [data-line="${n}"]`).click();
+  await page.locator('#steps li', {hasText: /^push/}).last().click();
+}
+
+describe('Drawing/Expression', () => {
+  // Trees of 15 nodes, eight numbers and seven operators: the widest kind
+  // of tree of that size.
+  for (const [name, line] of [
+           ['two-digit numbers', '10 11 + 12 13 + * 14 15 + 16 17 + * /'],
+           [
+             'decimals', '1.25 2.75 + 3.25 4.75 + * 5.25 6.75 + 7.25 8.75 + * /'
+           ],
+           [
+             'long decimals',
+             '0.125 2.375 + 3.625 4.875 + * 5.125 6.375 + 7.625 8.875 + * /'
+           ]]) {
+    test(
+        `a tree of 15 nodes of ${name} fits its box on a desktop`, async () => {
+          await open(pageUrl, DESKTOP);
+          await type(line);
+          await lastPush(1);
+          const fit = await page.locator('#tree').evaluate((tree) => {
+            const box = tree.getBoundingClientRect();
+            const nodes = [...tree.querySelectorAll('[data-node]')].map(
+                (el) => el.getBoundingClientRect());
+            const overlaps = nodes.filter(
+                (a, i) => nodes.slice(i + 1).some(
+                    (b) => a.left < b.right && b.left < a.right &&
+                        a.top < b.bottom && b.top < a.bottom));
+            return {
+              nodes: nodes.length,
+              over: tree.scrollWidth - tree.clientWidth,
+              under: tree.scrollHeight - tree.clientHeight,
+              outside:
+                  nodes
+                      .filter(
+                          (r) => r.left < box.left || r.right > box.right ||
+                              r.top < box.top || r.bottom > box.bottom)
+                      .length,
+              overlaps: overlaps.length,
+            };
+          });
+          assert.deepEqual(
+              fit, {nodes: 15, over: 0, under: 0, outside: 0, overlaps: 0});
+          await close();
+        });
+  }
+
+  for (const [name, options] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+    test(`the infix list shows six rows at once, ${name}`, async () => {
+      await open(pageUrl, options);
+      await type('1 2 3 4 5 6 7 8');
+      const details = page.locator('#expression');
+      if (!(await details.evaluate((el) => el.open)))
+        await page.locator('#expression summary').click();
+      await lastPush(1);
+      const rows = await page.locator('#infix').evaluate((list) => {
+        const box = list.getBoundingClientRect();
+        const bottom = box.top + list.clientTop + list.clientHeight;
+        return [...list.children]
+            .filter((li) => li.getBoundingClientRect().bottom <= bottom + 0.5)
+            .length;
+      });
+      assert.ok(rows >= 6, `${rows} rows`);
+      await close();
+    });
+  }
+});
