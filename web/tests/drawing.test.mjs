@@ -147,3 +147,76 @@ describe('Drawing/Expression', () => {
     });
   }
 });
+
+describe('Drawing/Embedded', () => {
+  const axeSource = readFileSync(
+      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+
+  // How the embedded view stands in its frame: the document's height, how
+  // far it scrolled (and how often), the boxes the exercise's own controls
+  // need, and what axe finds.
+  async function frame() {
+    const fig = await page.evaluate(() => {
+      const inView = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;
+      };
+      return {
+        height: document.documentElement.scrollHeight,
+        scrolled: scrollY + window.scrolls,
+        level: inView('level'),
+        newSet: inView('new-exercise'),
+      };
+    });
+    await page.addScriptTag({content: axeSource});
+    fig.violations = (await page.evaluate(() => axe.run(document)))
+                         .violations.map((v) => v.id);
+    return fig;
+  }
+
+  const fits =
+      {height: 480, scrolled: 0, level: true, newSet: true, violations: []};
+
+  // Opens the embedded view at 640x480, counting every scroll of it.
+  async function openEmbed(url) {
+    await open('about:blank', EMBED);
+    await page.addInitScript(() => {
+      window.scrolls = 0;
+      addEventListener('scroll', () => ++window.scrolls);
+    });
+    await page.goto(url);
+    await idle();
+  }
+
+  const capped = (fig) => ({...fig, height: Math.max(fig.height, 480)});
+
+  test('the embedded view fits 640x480 in every state', async () => {
+    await openEmbed(`${pageUrl}?embed`);
+    assert.deepEqual(capped(await frame()), fits, 'first screen');
+    await page.locator('#line').click();
+    await type('1 2 3 4 5 6 + - * / +');
+    await page.locator('#transcript [data-line="1"]').click();
+    await page.locator('#next').click();
+    assert.deepEqual(capped(await frame()), fits, 'stepping');
+    await page.locator('#predict').click();
+    await page.locator('#line').click();
+    await type(LONG);
+    assert.deepEqual(capped(await frame()), fits, 'predict mode');
+    for (const g of ['1', '2', '3']) {
+      await page.keyboard.type(g);
+      await page.keyboard.press('Enter');
+    }
+    assert.deepEqual(capped(await frame()), fits, 'answered');
+    await close();
+  });
+
+  test('a level-5 set by link fits the embedded view', async () => {
+    await openEmbed(`${pageUrl}?embed#set=5-1&predict`);
+    assert.ok(await page.locator('#guess').isEnabled());
+    assert.deepEqual(capped(await frame()), fits, 'its first question');
+    await page.locator('#reveal').click();
+    await page.locator('#reveal').click();
+    assert.deepEqual(capped(await frame()), fits, 'two steps shown');
+    await close();
+  });
+});
