@@ -220,3 +220,29 @@ describe('Drawing/Embedded', () => {
     await close();
   });
 });
+
+describe('Drawing/Phone', () => {
+  // The keyboard takes the lower part of the screen: 508 of 844 pixels.
+  const KEYBOARD = {...PHONE, viewport: {width: 390, height: 508}};
+
+  test(
+      'with the keyboard open, the typing line stays in view after Enter',
+      async () => {
+        await open(pageUrl, KEYBOARD);
+        for (const line of [LONG, '3 4 +', LONG]) {
+          await type(line);
+          const at = await page.locator('#line').evaluate((el) => {
+            const r = el.getBoundingClientRect();
+            const view = visualViewport;
+            return {
+              top: r.top - view.offsetTop,
+              bottom: view.height - (r.bottom - view.offsetTop)
+            };
+          });
+          assert.ok(
+              at.top >= 0 && at.bottom >= 0,
+              `after ${line.length} bytes: ${JSON.stringify(at)}`);
+        }
+        await close();
+      });
+});
