@@ -154,18 +154,26 @@ describe('Drawing/Embedded', () => {
 
   // How the embedded view stands in its frame: the document's height, how
   // far it scrolled (and how often), the boxes the exercise's own controls
-  // need, and what axe finds.
+  // need, what is squeezed out of its box, and what axe finds.
   async function frame() {
     const fig = await page.evaluate(() => {
       const inView = (id) => {
         const r = document.getElementById(id).getBoundingClientRect();
         return r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;
       };
+      // What stands out of its own box, over the next one.
+      const spilt = [
+        'chosen', 'caption', 'guess-prompt', 'verdict', 'score', 'held'
+      ].filter((id) => {
+        const el = document.getElementById(id);
+        return el.scrollHeight > el.clientHeight + 1;
+      });
       return {
         height: document.documentElement.scrollHeight,
         scrolled: scrollY + window.scrolls,
         level: inView('level'),
         newSet: inView('new-exercise'),
+        spilt,
       };
     });
     await page.addScriptTag({content: axeSource});
@@ -174,8 +182,14 @@ describe('Drawing/Embedded', () => {
     return fig;
   }
 
-  const fits =
-      {height: 480, scrolled: 0, level: true, newSet: true, violations: []};
+  const fits = {
+    height: 480,
+    scrolled: 0,
+    level: true,
+    newSet: true,
+    spilt: [],
+    violations: []
+  };
 
   // Opens the embedded view at 640x480, counting every scroll of it.
   async function openEmbed(url) {
@@ -202,10 +216,14 @@ describe('Drawing/Embedded', () => {
     await page.locator('#line').click();
     await type(LONG);
     assert.deepEqual(capped(await frame()), fits, 'predict mode');
-    for (const g of ['1', '2', '3']) {
-      await page.keyboard.type(g);
+    // Wrong answers, each longer than a row of the verdict, until the stack
+    // holds more values than its box shows.
+    for (let k = 0; k < 33; ++k) {
+      await page.keyboard.type('12345678901234567890');
       await page.keyboard.press('Enter');
     }
+    assert.equal(await page.locator('#stack li').count(), 7);
+    assert.equal(await page.locator('#held li').count(), 1);
     assert.deepEqual(capped(await frame()), fits, 'answered');
     await close();
   });
