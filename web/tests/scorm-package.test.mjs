@@ -4,7 +4,7 @@
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
+import {mkdirSync, mkdtempSync, readFileSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 
@@ -75,6 +75,8 @@ test('ScormPackage/ManifestNamesOneScoAndTheTeachersChoice', () => {
 test('ScormPackage/SameFilesSameBytes', () => {
   const dir = page();
   const first = readFileSync(make(dir, '2-7', '', '80').zip);
+  for (const name of Object.keys(PAGE))  // files copied an hour later
+    utimesSync(join(dir, 'web', name), 1700003600, 1700003600);
   const again = readFileSync(make(dir, '2-7', '', '80').zip);
   assert.ok(first.equals(again));
 });
