@@ -79,6 +79,10 @@ test('ScormPackage/SameFilesSameBytes', () => {
     utimesSync(join(dir, 'web', name), 1700003600, 1700003600);
   const again = readFileSync(make(dir, '2-7', '', '80').zip);
   assert.ok(first.equals(again));
+  const times = execFileSync('unzip', ['-Z', '-T', make(dir, '2-7', '', '80').zip],
+                             {encoding: 'utf8', env: {...process.env, TZ: 'UTC'}})
+                    .split('\n').filter((l) => /^-/.test(l)).map((l) => l.split(/\s+/)[7]);
+  assert.deepEqual(new Set(times), new Set(['20231114.221320']), 'SOURCE_DATE_EPOCH');
 });
 
 test('ScormPackage/RefusesWhatItCannotMake', () => {
