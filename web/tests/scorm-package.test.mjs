@@ -81,7 +81,7 @@ test('ScormPackage/SameFilesSameBytes', () => {
   assert.ok(first.equals(again));
   const times = execFileSync('unzip', ['-Z', '-T', make(dir, '2-7', '', '80').zip],
                              {encoding: 'utf8', env: {...process.env, TZ: 'UTC'}})
-                    .split('\n').filter((l) => /^-/.test(l)).map((l) => l.split(/\s+/)[7]);
+                    .split('\n').filter((l) => /^-/.test(l)).map((l) => l.split(/\s+/)[6]);
   assert.deepEqual(new Set(times), new Set(['20231114.221320']), 'SOURCE_DATE_EPOCH');
 });
 
