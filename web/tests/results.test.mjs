@@ -16,6 +16,7 @@ const ADA = rows('Lovelace, Ada', [
   [1, 1, 'push 10', '10', 'right', 0], [1, 2, 'push 2', '2', 'right', 20],
   [1, 3, 'pop 2', '10', 'wrong', 45], [1, 4, 'pop 10', '', 'shown', 50],
   [2, 1, 'push 7', '7', 'right', 130, 2], [2, 2, 'error: q', 'error', 'right', 200, 2],
+  [1, 3, 'pop 2', '5', 'wrong', 140, 2],  // wrong again in the next attempt
 ]);
 const ALAN = rows('Turing, Alan', [
   [1, 1, 'push 10', '10', 'right', 5], [1, 3, 'pop 2', '2', 'right', 10],
@@ -60,7 +61,7 @@ test('Summary/ThreeLearnersRowByRow', () => {
   const s = summarize(files);
   assert.deepEqual(s.learners, [
     {learner: 'Hopper, Grace', set: '3-42', right: 1, wrong: 2, shown: 0, asked: 3, seconds: 31},
-    {learner: 'Lovelace, Ada', set: '3-42', right: 4, wrong: 1, shown: 1, asked: 6,
+    {learner: 'Lovelace, Ada', set: '3-42', right: 4, wrong: 2, shown: 1, asked: 7,
      seconds: 50 + 70},
     {learner: 'Turing, Alan', set: '3-42', right: 2, wrong: 1, shown: 0, asked: 3, seconds: 65},
   ]);
