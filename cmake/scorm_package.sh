@@ -29,6 +29,8 @@ stage=$(dirname "$zip")/package
 rm -rf "$stage" "$zip"
 mkdir -p "$stage"
 cp -R "$web"/. "$stage"/
+# The class summary is the teacher's, not the learner's.
+rm -f "$stage/summary.html" "$stage/summary.js"
 files=$(cd "$stage" && find . -type f ! -name imsmanifest.xml | sed 's|^\./||' | LC_ALL=C sort)
 # The names go into the manifest's hrefs and the zip's command line as they
 # are: the page's own names need no escaping, and any other is refused.

@@ -16,6 +16,8 @@ export function readResults(text) {
   if (lines.length === 0) return {note: 'it is empty'};
   const header = lines[0].split('\t');
   const missing = RESULT_COLUMNS.filter((c) => !header.includes(c));
+  if (missing.length === RESULT_COLUMNS.length)
+    return {note: 'its first line is not the header of a results file'};
   if (missing.length)
     return {note: `it has no column ${missing.map((c) => `"${c}"`).join(', ')}`};
   const at = Object.fromEntries(RESULT_COLUMNS.map((c) => [c, header.indexOf(c)]));

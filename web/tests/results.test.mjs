@@ -69,8 +69,8 @@ test('Summary/ThreeLearnersRowByRow', () => {
     {set: '3-42', line: 1, step: 3, program: 'pop 2', wrong: 2, learners: 3},
     {set: '3-42', line: 2, step: 2, program: 'error: q', wrong: 2, learners: 3},
   ]);
-  assert.deepEqual(s.notes, [{name: 'notes.txt', note: 'it has no column "attempt", "set", ' +
-                              '"learner", "time", "line", "step", "program", "guess", "result"'}]);
+  assert.deepEqual(s.notes, [{name: 'notes.txt',
+                              note: 'its first line is not the header of a results file'}]);
 });
 
 test('Summary/WhatIsNotAResultsFile', () => {
