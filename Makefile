@@ -134,12 +134,13 @@ scorm: web
 
 # The package's manifest and the LMS reporter, in Node (against scorm-again's
 # SCORM 1.2 run-time), and the class summary's reading of results files.
-# summary.html in Chromium, with axe.
-scorm-test: web-summary
+# summary.html in Chromium, and the package inside a SCORM 1.2 run-time (the
+# harness: web/tests/scorm-harness.html, scorm-again's API at window.API).
+scorm-test: scorm web-summary
 	$(SETUP) page scorm
 	cd web && npm ci --no-audit --no-fund
 	cd web && node --test tests/lms.test.mjs tests/results.test.mjs \
-	  tests/scorm-package.test.mjs tests/summary.test.mjs
+	  tests/scorm-package.test.mjs tests/summary.test.mjs tests/scorm.test.mjs
 
 # The manual page, as man shows it.
 man:
