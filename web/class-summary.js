@@ -8,6 +8,18 @@ export const HARDEST_SHOWN = 10;
 
 const whole = (s) => /^[1-9][0-9]*$/.test(s);
 
+// What is wrong with a row of the file, or "".
+function fault(row, fields, columns) {
+  if (fields !== columns) return `has ${fields} fields, not ${columns}`;
+  if (!RESULTS.includes(row.result))
+    return `has the result "${row.result.slice(0, 20)}"`;
+  if (!whole(row.attempt) || !whole(row.line) || !whole(row.step))
+    return 'has an attempt, line or step that is not a number from 1';
+  if (Number.isNaN(Date.parse(row.time)))
+    return `has the time "${row.time.slice(0, 30)}"`;
+  return '';
+}
+
 // The rows of one results file, or {note} saying why it is not one. A row is
 // {attempt, set, learner, time (ms), line, step, program, guess, result}.
 export function readResults(text) {
@@ -19,22 +31,25 @@ export function readResults(text) {
   if (missing.length === RESULT_COLUMNS.length)
     return {note: 'its first line is not the header of a results file'};
   if (missing.length)
-    return {note: `it has no column ${missing.map((c) => `"${c}"`).join(', ')}`};
-  const at = Object.fromEntries(RESULT_COLUMNS.map((c) => [c, header.indexOf(c)]));
+    return {
+      note: `it has no column ${missing.map((c) => `"${c}"`).join(', ')}`
+    };
+  const at =
+      Object.fromEntries(RESULT_COLUMNS.map((c) => [c, header.indexOf(c)]));
   const rows = [];
   for (let n = 1; n < lines.length; n++) {
     const f = lines[n].split('\t');
-    const row = Object.fromEntries(RESULT_COLUMNS.map((c) => [c, f[at[c]] ?? '']));
-    const time = Date.parse(row.time);
-    const bad = f.length !== header.length ? `has ${f.length} fields, not ${header.length}` :
-        !RESULTS.includes(row.result) ? `has the result "${row.result.slice(0, 20)}"` :
-        !whole(row.attempt) || !whole(row.line) || !whole(row.step) ?
-                                        'has an attempt, line or step that is not a number from 1' :
-        Number.isNaN(time)            ? `has the time "${row.time.slice(0, 30)}"` :
-                                        '';
+    const row =
+        Object.fromEntries(RESULT_COLUMNS.map((c) => [c, f[at[c]] ?? '']));
+    const bad = fault(row, f.length, header.length);
     if (bad) return {note: `its row ${n + 1} ${bad}`};
-    rows.push({...row, attempt: Number(row.attempt), line: Number(row.line),
-               step: Number(row.step), time});
+    rows.push({
+      ...row,
+      attempt: Number(row.attempt),
+      line: Number(row.line),
+      step: Number(row.step),
+      time: Date.parse(row.time)
+    });
   }
   return {rows};
 }
@@ -65,7 +80,8 @@ export function summarize(files) {
       continue;
     }
     for (const r of got.rows) {
-      const key = [r.learner, r.set, r.attempt, r.time, r.line, r.step].join('\t');
+      const key =
+          [r.learner, r.set, r.attempt, r.time, r.line, r.step].join('\t');
       if (!seen.has(key)) seen.add(key), rows.push(r);
     }
   }
@@ -77,8 +93,15 @@ function learnersOf(rows) {
   for (const r of rows) {
     const key = `${r.learner}\t${r.set}`;
     if (!groups.has(key))
-      groups.set(key, {learner: r.learner, set: r.set, right: 0, wrong: 0, shown: 0,
-                       asked: 0, attempts: new Map()});
+      groups.set(key, {
+        learner: r.learner,
+        set: r.set,
+        right: 0,
+        wrong: 0,
+        shown: 0,
+        asked: 0,
+        attempts: new Map()
+      });
     const g = groups.get(key);
     g[r.result]++;
     g.asked++;
@@ -90,7 +113,9 @@ function learnersOf(rows) {
   return [...groups.values()]
       .map(({attempts, ...g}) => ({
              ...g,
-             seconds: [...attempts.values()].reduce((t, a) => t + (a.last - a.first), 0) / 1000,
+             seconds: [...attempts.values()].reduce(
+                          (t, a) => t + (a.last - a.first), 0) /
+                 1000,
            }))
       .sort((a, b) => byText(a.learner, b.learner) || byText(a.set, b.set));
 }
@@ -102,16 +127,25 @@ function hardestOf(rows) {
   for (const r of rows) {
     const key = `${r.set}\t${r.line}\t${r.step}`;
     if (!steps.has(key))
-      steps.set(key, {set: r.set, line: r.line, step: r.step, program: r.program,
-                      wrongBy: new Set(), askedBy: new Set()});
+      steps.set(key, {
+        set: r.set,
+        line: r.line,
+        step: r.step,
+        program: r.program,
+        wrongBy: new Set(),
+        askedBy: new Set()
+      });
     const s = steps.get(key);
     s.askedBy.add(r.learner);
     if (r.result === 'wrong') s.wrongBy.add(r.learner);
   }
   return [...steps.values()]
       .filter((s) => s.wrongBy.size > 0)
-      .map(({wrongBy, askedBy, ...s}) => ({...s, wrong: wrongBy.size, learners: askedBy.size}))
-      .sort((a, b) => b.wrong - a.wrong || byText(a.set, b.set) || a.line - b.line ||
-                      a.step - b.step)
+      .map(
+          ({wrongBy, askedBy, ...s}) =>
+              ({...s, wrong: wrongBy.size, learners: askedBy.size}))
+      .sort(
+          (a, b) => b.wrong - a.wrong || byText(a.set, b.set) ||
+              a.line - b.line || a.step - b.step)
       .slice(0, HARDEST_SHOWN);
 }

@@ -53,8 +53,10 @@ export function parseLaunchData(text) {
   if (m) return {set: m[1]};
   m = /^LEVEL=([0-9]+)$/.exec(t);
   if (m) return {level: Number(m[1])};
-  return {error: `the course's launch data "${t.slice(0, 40)}" is neither ` +
-                 'SET=LEVEL-SEED nor LEVEL=L'};
+  return {
+    error: `the course's launch data "${t.slice(0, 40)}" is neither ` +
+        'SET=LEVEL-SEED nor LEVEL=L'
+  };
 }
 
 // A duration in milliseconds as SCORM 1.2's CMITimespan, HHHH:MM:SS.SS,
@@ -75,7 +77,11 @@ export function scoreRaw({right, wrong, shown}) {
   return String(Math.round((right * 10000) / asked) / 100);
 }
 
-const LMS_RESULT = {right: 'correct', wrong: 'wrong', shown: 'neutral'};
+const LMS_RESULT = {
+  right: 'correct',
+  wrong: 'wrong',
+  shown: 'neutral'
+};
 
 // What the page needs to come back to, kept in cmi.suspend_data: the set, the
 // question the learner was at, the counts so far and the interactions
@@ -97,13 +103,17 @@ export function decodeSuspend(text) {
   const r = {set: null, at: null, right: 0, wrong: 0, shown: 0, written: 0};
   const counts = {r: 'right', w: 'wrong', s: 'shown', n: 'written'};
   for (const f of fields.slice(1)) {
-    const [key, value] = [f.slice(0, f.indexOf('=')), f.slice(f.indexOf('=') + 1)];
-    if (key === 'set' && /^[0-9]+-[0-9]+$/.test(value)) r.set = value;
+    const [key, value] =
+        [f.slice(0, f.indexOf('=')), f.slice(f.indexOf('=') + 1)];
+    if (key === 'set' && /^[0-9]+-[0-9]+$/.test(value))
+      r.set = value;
     else if (key === 'at' && /^[0-9]+\.[0-9]+$/.test(value)) {
       const [line, step] = value.split('.').map(Number);
       r.at = {line, step};
-    } else if (counts[key] && /^[0-9]+$/.test(value)) r[counts[key]] = Number(value);
-    else return null;
+    } else if (counts[key] && /^[0-9]+$/.test(value))
+      r[counts[key]] = Number(value);
+    else
+      return null;
   }
   return r;
 }
@@ -146,8 +156,9 @@ export function createReporter(api, options = {}) {
     } catch {
       words = '';
     }
-    notice(`The course's system refused ${call}(${what}): error ${code}` +
-           (words ? `, ${words}` : ''));
+    notice(
+        `The course's system refused ${call}(${what}): error ${code}` +
+        (words ? `, ${words}` : ''));
     return false;
   }
   function get(element) {
@@ -221,7 +232,8 @@ export function createReporter(api, options = {}) {
       const n = `cmi.interactions.${rec.written++}`;
       set(`${n}.id`, `line${line}_step${step}`);
       set(`${n}.type`, 'fill-in');
-      set(`${n}.student_response`, String(guess ?? '').slice(0, RESPONSE_LIMIT));
+      set(`${n}.student_response`,
+          String(guess ?? '').slice(0, RESPONSE_LIMIT));
       set(`${n}.result`, LMS_RESULT[result]);
       writeProgress();
       set('cmi.core.lesson_status', 'incomplete');
@@ -248,7 +260,13 @@ export function createReporter(api, options = {}) {
     },
     // The counts and the question as the LMS was last told them.
     get record() {
-      return {...rec, at: rec.at && {...rec.at}};
+      return {
+        ...rec,
+        at: rec.at &&
+            {
+              ...rec.at
+            }
+      };
     },
   };
 }

@@ -8,8 +8,10 @@
 //   line, step   where the step is: the line and the step in it, from 1
 //   program   the line the program printed for the step
 //   guess     what the learner answered ("" for a step shown)
-export const RESULT_COLUMNS = ['attempt', 'set', 'learner', 'time', 'line', 'step',
-                               'program', 'guess', 'result'];
+export const RESULT_COLUMNS = [
+  'attempt', 'set', 'learner', 'time', 'line', 'step', 'program', 'guess',
+  'result'
+];
 export const RESULTS = ['right', 'wrong', 'shown'];
 
 // A field as the file can hold it: tabs and line breaks become blanks.
@@ -29,7 +31,10 @@ export function resultsText(rows) {
 // The name Save results gives the file: results-SET-NAME.tsv, the learner's
 // name kept to letters, digits, "-" and "_" (blanks become "_").
 export function resultsFileName(set, learner) {
-  const name = String(learner).normalize('NFC').trim().replace(/\s+/g, '_')
+  const name = String(learner)
+                   .normalize('NFC')
+                   .trim()
+                   .replace(/\s+/g, '_')
                    .replace(/[^\p{L}\p{N}_-]/gu, '');
   return `results-${set || 'typed'}-${name || 'learner'}.tsv`;
 }

@@ -3,12 +3,14 @@
 // join those read before.
 import {duration, summarize} from './class-summary.js';
 
-const state = {files: []};  // [{name, text}], in the order they came
+const state = {
+  files: []
+};  // [{name, text}], in the order they came
 const $ = (id) => document.getElementById(id);
 
 async function add(fileList) {
-  const read = await Promise.all([...fileList].map(
-      async (f) => ({name: f.name, text: await f.text()})));
+  const read = await Promise.all(
+      [...fileList].map(async (f) => ({name: f.name, text: await f.text()})));
   update({files: [...state.files, ...read]});
 }
 
@@ -43,26 +45,36 @@ function render() {
   $('class').tBodies[0].replaceChildren(...s.learners.map((l) => {
     const counts = ['right', 'wrong', 'shown', 'asked'].map(
         (k) => cell(l[k], {[`data-${k}`]: String(l[k]), class: 'n'}));
-    const tr = row([cell(l.set), ...counts,
-                    cell(duration(l.seconds), {'data-seconds': String(l.seconds), class: 'n'})],
-                   l.learner);
+    const tr = row(
+        [
+          cell(l.set), ...counts,
+          cell(
+              duration(l.seconds),
+              {'data-seconds': String(l.seconds), class: 'n'})
+        ],
+        l.learner);
     tr.dataset.learner = l.learner;
     tr.dataset.set = l.set;
     return tr;
   }));
   $('hardest').tBodies[0].replaceChildren(...s.hardest.map((h) => {
     const program = cell('');
-    program.append(Object.assign(document.createElement('code'), {textContent: h.program}));
-    const tr = row([cell(h.line, {class: 'n'}), cell(h.step, {class: 'n'}), program,
-                    cell(`${h.wrong} of ${h.learners}`, {'data-wrong': String(h.wrong)})],
-                   h.set);
+    program.append(Object.assign(
+        document.createElement('code'), {textContent: h.program}));
+    const tr = row(
+        [
+          cell(h.line, {class: 'n'}), cell(h.step, {class: 'n'}), program,
+          cell(`${h.wrong} of ${h.learners}`, {'data-wrong': String(h.wrong)})
+        ],
+        h.set);
     return tr;
   }));
   const read = state.files.length - s.notes.length;
   const learners = new Set(s.learners.map((l) => l.learner)).size;
-  $('status').textContent = state.files.length === 0 ? '' :
+  $('status').textContent = state.files.length === 0 ?
+      '' :
       `${read} of ${state.files.length} files read: ${learners} ` +
-      `${learners === 1 ? 'learner' : 'learners'}.`;
+          `${learners === 1 ? 'learner' : 'learners'}.`;
 }
 
 $('results-files').addEventListener('change', (e) => {
@@ -74,7 +86,8 @@ document.addEventListener('dragover', (e) => {
   e.preventDefault();
   $('drop').classList.add('over');
 });
-document.addEventListener('dragleave', () => $('drop').classList.remove('over'));
+document.addEventListener(
+    'dragleave', () => $('drop').classList.remove('over'));
 document.addEventListener('drop', (e) => {
   e.preventDefault();
   $('drop').classList.remove('over');

@@ -1,7 +1,8 @@
 // Results files: what Save results writes and the class summary reads.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
-import {readResults, summarize, duration} from '../class-summary.js';
+import {test} from 'node:test';
+
+import {duration, readResults, summarize} from '../class-summary.js';
 import {RESULT_COLUMNS, resultsFileName, resultsText} from '../results.js';
 
 const T0 = Date.parse('2027-01-01T09:00:00Z');
@@ -9,21 +10,32 @@ const T0 = Date.parse('2027-01-01T09:00:00Z');
 // seconds after T0], in attempt 1 unless a seventh field says.
 function rows(learner, steps) {
   return steps.map(([line, step, program, guess, result, at, attempt = 1]) => ({
-    attempt, set: '3-42', learner, time: T0 + at * 1000, line, step, program, guess, result,
-  }));
+                     attempt,
+                     set: '3-42',
+                     learner,
+                     time: T0 + at * 1000,
+                     line,
+                     step,
+                     program,
+                     guess,
+                     result,
+                   }));
 }
 const ADA = rows('Lovelace, Ada', [
   [1, 1, 'push 10', '10', 'right', 0], [1, 2, 'push 2', '2', 'right', 20],
   [1, 3, 'pop 2', '10', 'wrong', 45], [1, 4, 'pop 10', '', 'shown', 50],
-  [2, 1, 'push 7', '7', 'right', 130, 2], [2, 2, 'error: q', 'error', 'right', 200, 2],
+  [2, 1, 'push 7', '7', 'right', 130, 2],
+  [2, 2, 'error: q', 'error', 'right', 200, 2],
   [1, 3, 'pop 2', '5', 'wrong', 140, 2],  // wrong again in the next attempt
 ]);
 const ALAN = rows('Turing, Alan', [
-  [1, 1, 'push 10', '10', 'right', 5], [1, 3, 'pop 2', '2', 'right', 10],
+  [1, 1, 'push 10', '10', 'right', 5],
+  [1, 3, 'pop 2', '2', 'right', 10],
   [2, 2, 'error: q', '7', 'wrong', 70],
 ]);
 const GRACE = rows('Hopper, Grace', [
-  [1, 3, 'pop 2', '3', 'wrong', 0], [2, 2, 'error: q', '0', 'wrong', 30],
+  [1, 3, 'pop 2', '3', 'wrong', 0],
+  [2, 2, 'error: q', '0', 'wrong', 30],
   [1, 4, 'pop 10', '10', 'right', 31],
 ]);
 
@@ -32,10 +44,14 @@ test('Results/WrittenAndReadBack', () => {
   const text = resultsText(tricky);
   const [header, first] = text.split('\n');
   assert.equal(header, RESULT_COLUMNS.join('\t'));
-  assert.equal(first, '1\t3-42\tLovelace, Ada\t2027-01-01T09:00:00.000Z\t1\t1\tpush 1\ta b c\tright');
-  assert.deepEqual(readResults(text).rows,
-                   [{...tricky[0], guess: 'a b c', program: 'push 1'}, tricky[1]]);
-  assert.deepEqual(readResults(text.replace(/\n/g, '\r\n')), readResults(text), 'CRLF');
+  assert.equal(
+      first,
+      '1\t3-42\tLovelace, Ada\t2027-01-01T09:00:00.000Z\t1\t1\tpush 1\ta b c\tright');
+  assert.deepEqual(
+      readResults(text).rows,
+      [{...tricky[0], guess: 'a b c', program: 'push 1'}, tricky[1]]);
+  assert.deepEqual(
+      readResults(text.replace(/\n/g, '\r\n')), readResults(text), 'CRLF');
   assert.ok(RESULT_COLUMNS.at(-1) === 'result');
 });
 
@@ -47,7 +63,8 @@ test('Results/FileName', () => {
     ['1-5', '../../etc/passwd', 'results-1-5-etcpasswd.tsv'],
     ['1-5', '', 'results-1-5-learner.tsv'],
   ];
-  for (const [set, learner, want] of cases) assert.equal(resultsFileName(set, learner), want);
+  for (const [set, learner, want] of cases)
+    assert.equal(resultsFileName(set, learner), want);
 });
 
 test('Summary/ThreeLearnersRowByRow', () => {
@@ -60,17 +77,43 @@ test('Summary/ThreeLearnersRowByRow', () => {
   ];
   const s = summarize(files);
   assert.deepEqual(s.learners, [
-    {learner: 'Hopper, Grace', set: '3-42', right: 1, wrong: 2, shown: 0, asked: 3, seconds: 31},
-    {learner: 'Lovelace, Ada', set: '3-42', right: 4, wrong: 2, shown: 1, asked: 7,
-     seconds: 50 + 70},
-    {learner: 'Turing, Alan', set: '3-42', right: 2, wrong: 1, shown: 0, asked: 3, seconds: 65},
+    {
+      learner: 'Hopper, Grace',
+      set: '3-42',
+      right: 1,
+      wrong: 2,
+      shown: 0,
+      asked: 3,
+      seconds: 31
+    },
+    {
+      learner: 'Lovelace, Ada',
+      set: '3-42',
+      right: 4,
+      wrong: 2,
+      shown: 1,
+      asked: 7,
+      seconds: 50 + 70
+    },
+    {
+      learner: 'Turing, Alan',
+      set: '3-42',
+      right: 2,
+      wrong: 1,
+      shown: 0,
+      asked: 3,
+      seconds: 65
+    },
   ]);
-  assert.deepEqual(s.hardest, [  // as many wrong: the earlier step first
+  assert.deepEqual(s.hardest, [
+    // as many wrong: the earlier step first
     {set: '3-42', line: 1, step: 3, program: 'pop 2', wrong: 2, learners: 3},
     {set: '3-42', line: 2, step: 2, program: 'error: q', wrong: 2, learners: 3},
   ]);
-  assert.deepEqual(s.notes, [{name: 'notes.txt',
-                              note: 'its first line is not the header of a results file'}]);
+  assert.deepEqual(s.notes, [{
+                     name: 'notes.txt',
+                     note: 'its first line is not the header of a results file'
+                   }]);
 });
 
 test('Summary/WhatIsNotAResultsFile', () => {
@@ -78,20 +121,34 @@ test('Summary/WhatIsNotAResultsFile', () => {
   const [head, row] = good.split('\n');
   const cases = [
     ['', 'it is empty'],
-    ['line\tstep\tprogram\tguess\tresult\n1\t1\tpush 1\t1\tright\n',
-     'it has no column "attempt", "set", "learner", "time"'],
-    [good.replace('\tright\n', '\tmaybe\n'), 'its row 2 has the result "maybe"'],
+    [
+      'line\tstep\tprogram\tguess\tresult\n1\t1\tpush 1\t1\tright\n',
+      'it has no column "attempt", "set", "learner", "time"'
+    ],
+    [
+      good.replace('\tright\n', '\tmaybe\n'), 'its row 2 has the result "maybe"'
+    ],
     [`${head}\n${row}\textra\n`, 'its row 2 has 10 fields, not 9'],
-    [good.replace('2027-01-01T09:00:00.000Z', 'yesterday'), 'its row 2 has the time "yesterday"'],
-    [`${head}\n${row.replace(/^1\t/, '0\t')}\n`,
-     'its row 2 has an attempt, line or step that is not a number from 1'],
+    [
+      good.replace('2027-01-01T09:00:00.000Z', 'yesterday'),
+      'its row 2 has the time "yesterday"'
+    ],
+    [
+      `${head}\n${row.replace(/^1\t/, '0\t')}\n`,
+      'its row 2 has an attempt, line or step that is not a number from 1'
+    ],
   ];
-  for (const [text, note] of cases) assert.deepEqual(readResults(text), {note}, note);
-  assert.deepEqual(readResults(good + '\n\n').rows, ADA.slice(0, 2), 'blank lines at the end');
+  for (const [text, note] of cases)
+    assert.deepEqual(readResults(text), {note}, note);
+  assert.deepEqual(
+      readResults(good + '\n\n').rows, ADA.slice(0, 2),
+      'blank lines at the end');
 });
 
 test('Summary/Duration', () => {
-  const cases = [[0, '0:00'], [59.4, '0:59'], [61, '1:01'], [3599, '59:59'],
-                 [3600, '1:00:00'], [36000 + 62, '10:01:02']];
+  const cases = [
+    [0, '0:00'], [59.4, '0:59'], [61, '1:01'], [3599, '59:59'],
+    [3600, '1:00:00'], [36000 + 62, '10:01:02']
+  ];
   for (const [s, want] of cases) assert.equal(duration(s), want);
 });

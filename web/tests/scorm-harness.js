@@ -7,31 +7,38 @@
 // of each LMSCommit, and whether LMSFinish came.
 'use strict';
 
-(function () {
-  const cmi = location.hash.length > 1 ?
-      JSON.parse(decodeURIComponent(location.hash.slice(1))) : {};
-  const api = new window.Scorm12API({autocommit: false, logLevel: 5});
-  api.loadFromJSON(cmi, '');
-  const harness = {calls: [], commits: [], committed: null, finished: false,
-                   held: () => api.renderCommitCMI(true).cmi};
-  for (const name of ['LMSInitialize', 'LMSGetValue', 'LMSSetValue', 'LMSCommit',
-                      'LMSFinish']) {
-    const call = api[name].bind(api);
-    api[name] = (...args) => {
-      const result = call(...args);
-      harness.calls.push([name, ...args, result, String(api.LMSGetLastError())]);
-      if (name === 'LMSCommit' && result === 'true') {
-        harness.committed = harness.held();
-        harness.commits.push(harness.committed);
-      }
-      if (name === 'LMSFinish' && result === 'true') harness.finished = true;
-      return result;
-    };
-  }
-  window.API = api;
-  window.harness = harness;
-  const launch = new URLSearchParams(location.search).get('launch');
-  addEventListener('DOMContentLoaded', () => {
-    if (launch) document.getElementById('sco').src = launch;
-  });
+(function() {
+const cmi = location.hash.length > 1 ?
+    JSON.parse(decodeURIComponent(location.hash.slice(1))) :
+    {};
+const api = new window.Scorm12API({autocommit: false, logLevel: 5});
+api.loadFromJSON(cmi, '');
+const harness = {
+  calls: [],
+  commits: [],
+  committed: null,
+  finished: false,
+  held: () => api.renderCommitCMI(true).cmi
+};
+for (const name
+         of ['LMSInitialize', 'LMSGetValue', 'LMSSetValue', 'LMSCommit',
+             'LMSFinish']) {
+  const call = api[name].bind(api);
+  api[name] = (...args) => {
+    const result = call(...args);
+    harness.calls.push([name, ...args, result, String(api.LMSGetLastError())]);
+    if (name === 'LMSCommit' && result === 'true') {
+      harness.committed = harness.held();
+      harness.commits.push(harness.committed);
+    }
+    if (name === 'LMSFinish' && result === 'true') harness.finished = true;
+    return result;
+  };
+}
+window.API = api;
+window.harness = harness;
+const launch = new URLSearchParams(location.search).get('launch');
+addEventListener('DOMContentLoaded', () => {
+  if (launch) document.getElementById('sco').src = launch;
+});
 })();

@@ -11,7 +11,8 @@ import {fileURLToPath} from 'node:url';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 export const LMS = 'http://lms.test';
-export const ZIP = path.resolve(here, '..', '..', 'build', 'scorm', 'postfix-calc-scorm12.zip');
+export const ZIP = path.resolve(
+    here, '..', '..', 'build', 'scorm', 'postfix-calc-scorm12.zip');
 
 // The package's files, unzipped into a folder of their own.
 export function unzipPackage(zip = ZIP) {
@@ -20,14 +21,24 @@ export function unzipPackage(zip = ZIP) {
   return dir;
 }
 
-const TYPES = {'.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css',
-               '.xml': 'application/xml', '.wasm': 'application/wasm'};
+const TYPES = {
+  '.html': 'text/html',
+  '.js': 'text/javascript',
+  '.css': 'text/css',
+  '.xml': 'application/xml',
+  '.wasm': 'application/wasm'
+};
 // Where each path of the LMS's origin comes from.
 const SERVED = (packageDir) => [
-  ['/harness/scorm12.js', path.join(here, '..', 'node_modules', 'scorm-again', 'dist', 'scorm12.js')],
-  ['/harness/', here],
-  ['/lms/', path.join(here, '..')],  // the page's own modules, for tests that use them alone
-  ['/package/', packageDir],
+    [
+      '/harness/scorm12.js',
+      path.join(here, '..', 'node_modules', 'scorm-again', 'dist', 'scorm12.js')
+    ],
+    ['/harness/', here],
+    [
+      '/lms/', path.join(here, '..')
+    ],  // the page's own modules, for tests that use them alone
+    ['/package/', packageDir],
 ];
 
 // A browser context that serves the LMS and the package; any other address
@@ -44,10 +55,14 @@ export async function lmsContext(browser, packageDir) {
     for (const [prefix, where] of SERVED(packageDir)) {
       if (!url.pathname.startsWith(prefix)) continue;
       const file = prefix.endsWith('/') ?
-          path.join(where, decodeURIComponent(url.pathname.slice(prefix.length))) : where;
+          path.join(
+              where, decodeURIComponent(url.pathname.slice(prefix.length))) :
+          where;
       try {
-        return route.fulfill({body: readFileSync(file),
-                              contentType: TYPES[path.extname(file)] || 'application/octet-stream'});
+        return route.fulfill({
+          body: readFileSync(file),
+          contentType: TYPES[path.extname(file)] || 'application/octet-stream'
+        });
       } catch {
         return route.fulfill({status: 404, body: 'not found'});
       }
@@ -62,7 +77,7 @@ export async function lmsContext(browser, packageDir) {
 export async function openHarness(context, cmi, launch = 'index.html') {
   const page = await context.newPage();
   const url = `${LMS}/harness/scorm-harness.html?launch=../package/${launch}` +
-              `#${encodeURIComponent(JSON.stringify(cmi))}`;
+      `#${encodeURIComponent(JSON.stringify(cmi))}`;
   await page.goto(url);
   const frame = await (await page.waitForSelector('#sco')).contentFrame();
   await frame.waitForLoadState('load');
@@ -72,12 +87,16 @@ export async function openHarness(context, cmi, launch = 'index.html') {
 
 // What the LMS holds now, and as of its last commit (cmi as JSON).
 export const lmsHolds = (page) => page.evaluate(() => window.harness.held());
-export const lastCommitted = (page) => page.evaluate(() => window.harness.committed);
-export const harnessLog = (page) => page.evaluate(
-    () => ({calls: window.harness.calls, commits: window.harness.commits.length,
-            finished: window.harness.finished}));
+export const lastCommitted = (page) =>
+    page.evaluate(() => window.harness.committed);
+export const harnessLog = (page) =>
+    page.evaluate(() => ({
+                    calls: window.harness.calls,
+                    commits: window.harness.commits.length,
+                    finished: window.harness.finished
+                  }));
 
 // What the LMS gives the page on the learner's next visit: what it
 // committed, entered as a resume.
 export const nextVisit = (committed) =>
-  ({...committed, core: {...committed.core, entry: 'resume'}});
+    ({...committed, core: {...committed.core, entry: 'resume'}});

@@ -1,16 +1,22 @@
 // The SCORM 1.2 package as make scorm writes it (cmake/scorm_package.sh),
 // made from a small page of files: its manifest read back with xmllint and
 // its zip listed with unzip.
-import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
 import {mkdirSync, mkdtempSync, readFileSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
+import {test} from 'node:test';
 
-const SCRIPT = new URL('../../cmake/scorm_package.sh', import.meta.url).pathname;
-const PAGE = {'index.html': '<!doctype html>', 'calc_web.js': '//', 'style.css': '',
-              'modules/x.js': '', 'fonts/f.woff2': '\0'};
+const SCRIPT =
+    new URL('../../cmake/scorm_package.sh', import.meta.url).pathname;
+const PAGE = {
+  'index.html': '<!doctype html>',
+  'calc_web.js': '//',
+  'style.css': '',
+  'modules/x.js': '',
+  'fonts/f.woff2': '\0'
+};
 
 function page() {
   const dir = mkdtempSync(join(tmpdir(), 'scorm-'));
@@ -23,19 +29,26 @@ function page() {
 
 function make(dir, set, level, pass) {
   const zip = join(dir, 'out', 'p.zip');
-  const r = spawnSync('sh', [SCRIPT, join(dir, 'web'), zip, set, level, pass],
-                      {encoding: 'utf8', env: {...process.env, SOURCE_DATE_EPOCH: '1700000000'}});
+  const r = spawnSync('sh', [SCRIPT, join(dir, 'web'), zip, set, level, pass], {
+    encoding: 'utf8',
+    env: {...process.env, SOURCE_DATE_EPOCH: '1700000000'}
+  });
   return {...r, zip, manifest: join(dir, 'out', 'package', 'imsmanifest.xml')};
 }
 
 // The text (or attribute) values at an XPath over local names.
 const xpath = (file, path) =>
-  execFileSync('xmllint', ['--xpath', path, file], {encoding: 'utf8'}).trim();
-const named = (...steps) => '/' + steps.map((s) => s.startsWith('@')
-  ? `@*[local-name()="${s.slice(1)}"]` : `*[local-name()="${s}"]`).join('/');
+    execFileSync('xmllint', ['--xpath', path, file], {encoding: 'utf8'}).trim();
+const named = (...steps) => '/' +
+    steps
+        .map(
+            (s) => s.startsWith('@') ? `@*[local-name()="${s.slice(1)}"]` :
+                                       `*[local-name()="${s}"]`)
+        .join('/');
 
 test('ScormPackage/ManifestNamesOneScoAndTheTeachersChoice', () => {
-  const cases = [  // SET, LEVEL, PASS, datafromlms (none: no element)
+  const cases = [
+    // SET, LEVEL, PASS, datafromlms (none: no element)
     ['3-42', '', '80', 'SET=3-42'],
     ['', '4', '65', 'LEVEL=4'],
     ['', '', '100', null],
@@ -51,23 +64,39 @@ test('ScormPackage/ManifestNamesOneScoAndTheTeachersChoice', () => {
     const got = (...s) => xpath(r.manifest, `string(${named(...s)})`);
     assert.equal(got('manifest', 'metadata', 'schema'), 'ADL SCORM');
     assert.equal(got('manifest', 'metadata', 'schemaversion'), '1.2');
-    assert.equal(xpath(r.manifest, `count(${named('manifest', 'organizations', 'organization')})`), '1');
-    assert.equal(xpath(r.manifest, `count(${named('manifest', 'organizations', 'organization', 'item')})`), '1');
+    assert.equal(
+        xpath(
+            r.manifest,
+            `count(${named('manifest', 'organizations', 'organization')})`),
+        '1');
+    assert.equal(
+        xpath(
+            r.manifest,
+            `count(${
+                named('manifest', 'organizations', 'organization', 'item')})`),
+        '1');
     assert.equal(xpath(r.manifest, `count(${named(...resource)})`), '1');
     assert.equal(got(...resource, '@scormtype'), 'sco');
     assert.equal(got(...resource, '@href'), 'index.html');
-    assert.equal(got(...item, '@identifierref'), got(...resource, '@identifier'));
+    assert.equal(
+        got(...item, '@identifierref'), got(...resource, '@identifier'));
     assert.equal(got(...item, 'masteryscore'), pass);
-    assert.equal(xpath(r.manifest, `count(${named(...item, 'datafromlms')})`), data ? '1' : '0');
+    assert.equal(
+        xpath(r.manifest, `count(${named(...item, 'datafromlms')})`),
+        data ? '1' : '0');
     if (data) assert.equal(got(...item, 'datafromlms'), data);
 
     // Every file of the zip listed, and every file listed in the zip.
     const listed = xpath(r.manifest, `${named(...resource, 'file', '@href')}`)
-                       .split(/\s+/).map((a) => a.replace(/^href="(.*)"$/, '$1'));
+                       .split(/\s+/)
+                       .map((a) => a.replace(/^href="(.*)"$/, '$1'));
     const zipped = execFileSync('unzip', ['-Z1', r.zip], {encoding: 'utf8'})
-                       .split('\n').filter(Boolean);
+                       .split('\n')
+                       .filter(Boolean);
     assert.deepEqual([...listed].sort(), Object.keys(PAGE).sort());
-    assert.deepEqual(zipped.filter((f) => f !== 'imsmanifest.xml').sort(), [...listed].sort());
+    assert.deepEqual(
+        zipped.filter((f) => f !== 'imsmanifest.xml').sort(),
+        [...listed].sort());
     assert.ok(zipped.includes('imsmanifest.xml'), 'the manifest at the root');
   }
 });
@@ -79,14 +108,19 @@ test('ScormPackage/SameFilesSameBytes', () => {
     utimesSync(join(dir, 'web', name), 1700003600, 1700003600);
   const again = readFileSync(make(dir, '2-7', '', '80').zip);
   assert.ok(first.equals(again));
-  const times = execFileSync('unzip', ['-Z', '-T', make(dir, '2-7', '', '80').zip],
-                             {encoding: 'utf8', env: {...process.env, TZ: 'UTC'}})
-                    .split('\n').filter((l) => /^-/.test(l)).map((l) => l.split(/\s+/)[6]);
-  assert.deepEqual(new Set(times), new Set(['20231114.221320']), 'SOURCE_DATE_EPOCH');
+  const times = execFileSync(
+                    'unzip', ['-Z', '-T', make(dir, '2-7', '', '80').zip],
+                    {encoding: 'utf8', env: {...process.env, TZ: 'UTC'}})
+                    .split('\n')
+                    .filter((l) => /^-/.test(l))
+                    .map((l) => l.split(/\s+/)[6]);
+  assert.deepEqual(
+      new Set(times), new Set(['20231114.221320']), 'SOURCE_DATE_EPOCH');
 });
 
 test('ScormPackage/RefusesWhatItCannotMake', () => {
-  const cases = [  // SET, LEVEL, PASS, what the error says
+  const cases = [
+    // SET, LEVEL, PASS, what the error says
     ['3', '', '80', /SET=3 is not LEVEL-SEED/],
     ['3-42-1', '', '80', /SET=3-42-1 is not LEVEL-SEED/],
     ['-3-42', '', '80', /not LEVEL-SEED/],

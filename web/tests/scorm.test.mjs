@@ -1,22 +1,30 @@
 // The package inside a SCORM 1.2 run-time in Chromium: the harness holds
 // scorm-again's API and frames the package's launch page, as an LMS does.
-import {test, before, after} from 'node:test';
 import assert from 'node:assert/strict';
 import {existsSync, readFileSync} from 'node:fs';
 import path from 'node:path';
+import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {launch} from './browser.mjs';
-import {ZIP, harnessLog, lastCommitted, lmsContext, lmsHolds, nextVisit, openHarness,
-        unzipPackage} from './scorm-lms.mjs';
+import {harnessLog, lastCommitted, lmsContext, lmsHolds, nextVisit, openHarness, unzipPackage, ZIP} from './scorm-lms.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
-const ADA = {core: {student_name: 'Lovelace, Ada'}, student_data: {mastery_score: '80'},
-             launch_data: 'SET=3-42'};
+const ADA = {
+  core: {student_name: 'Lovelace, Ada'},
+  student_data: {mastery_score: '80'},
+  launch_data: 'SET=3-42'
+};
 // 5 right, 2 wrong and 1 shown, of a set of 8 steps.
 const STEPS = [
-  [1, 1, '10', 'right'], [1, 2, '2', 'right'], [1, 3, '9', 'wrong'], [1, 4, '', 'shown'],
-  [2, 1, '7', 'right'], [2, 2, 'error', 'right'], [3, 1, '4', 'wrong'], [3, 2, '5', 'right'],
+  [1, 1, '10', 'right'],
+  [1, 2, '2', 'right'],
+  [1, 3, '9', 'wrong'],
+  [1, 4, '', 'shown'],
+  [2, 1, '7', 'right'],
+  [2, 2, 'error', 'right'],
+  [3, 1, '4', 'wrong'],
+  [3, 2, '5', 'right'],
 ];
 
 let browser, context;
@@ -29,10 +37,12 @@ after(() => browser?.close());
 
 // Runs fn(lms, ...args) in the framed page with lms.js loaded there, as the
 // page will load it: the reporter finds the API up the frames by itself.
-const inFrame = (page, fn, ...args) => page.sco.evaluate(async ([source, args]) => {
-  const lms = await import(`${location.origin}/lms/lms.js`);
-  return new Function('lms', 'args', `return (${source})(lms, ...args)`)(lms, args);
-}, [fn.toString(), args]);
+const inFrame = (page, fn, ...args) =>
+    page.sco.evaluate(async ([source, args]) => {
+      const lms = await import(`${location.origin}/lms/lms.js`);
+      return new Function('lms', 'args', `return (${source})(lms, ...args)`)(
+          lms, args);
+    }, [fn.toString(), args]);
 
 test('ScormRuntime/TheReporterInTheFramedPageReachesTheLms', async () => {
   const page = await openHarness(context, ADA);
@@ -40,7 +50,8 @@ test('ScormRuntime/TheReporterInTheFramedPageReachesTheLms', async () => {
     const api = lms.findAPI(window);
     if (api !== window.parent.API) return 'not the parent\'s API';
     window.notices = [];
-    window.reporter = lms.createReporter(api, {notice: (t) => window.notices.push(t)});
+    window.reporter =
+        lms.createReporter(api, {notice: (t) => window.notices.push(t)});
     addEventListener('pagehide', () => window.reporter.leave());
     const got = window.reporter.start();
     window.reporter.chose(got.launch.set);
@@ -52,10 +63,16 @@ test('ScormRuntime/TheReporterInTheFramedPageReachesTheLms', async () => {
     window.reporter.done();
     return {...got, notices: window.notices};
   }, STEPS);
-  assert.deepEqual(start, {learner: 'Lovelace, Ada', launch: {set: '3-42'}, resume: null,
-                           notices: []});
+  assert.deepEqual(start, {
+    learner: 'Lovelace, Ada',
+    launch: {set: '3-42'},
+    resume: null,
+    notices: []
+  });
   // The learner leaves: the frame's page goes away.
-  await page.evaluate(() => { document.getElementById('sco').src = 'about:blank'; });
+  await page.evaluate(() => {
+    document.getElementById('sco').src = 'about:blank';
+  });
   await page.waitForFunction(() => window.harness.finished);
 
   const cmi = await lmsHolds(page);
@@ -63,20 +80,31 @@ test('ScormRuntime/TheReporterInTheFramedPageReachesTheLms', async () => {
   assert.equal(cmi.core.lesson_status, 'failed');
   assert.equal(cmi.core.lesson_location, 'line 3, step 3');
   assert.match(cmi.core.session_time, /^\d{4}:\d\d:\d\d\.\d\d$/);
-  assert.deepEqual(Object.values(cmi.interactions).map((i) => i.result),
-                   ['correct', 'correct', 'wrong', 'neutral', 'correct', 'correct', 'wrong',
-                    'correct']);
+  assert.deepEqual(Object.values(cmi.interactions).map((i) => i.result), [
+    'correct', 'correct', 'wrong', 'neutral', 'correct', 'correct', 'wrong',
+    'correct'
+  ]);
   const log = await harnessLog(page);
-  assert.deepEqual(log.calls.filter((c) => c.at(-1) !== '0'), [], 'no call refused');
-  assert.equal(log.calls.filter(([name]) => name === 'LMSCommit').length, log.commits);
-  assert.ok(log.commits >= STEPS.length + 2, 'a commit per step, and at the end');
+  assert.deepEqual(
+      log.calls.filter((c) => c.at(-1) !== '0'), [], 'no call refused');
+  assert.equal(
+      log.calls.filter(([name]) => name === 'LMSCommit').length, log.commits);
+  assert.ok(
+      log.commits >= STEPS.length + 2, 'a commit per step, and at the end');
   assert.deepEqual(await lastCommitted(page), cmi, 'all of it committed');
 
   // A fresh harness from what the first one committed resumes there.
   const again = await openHarness(context, nextVisit(cmi));
-  const resume = await inFrame(again, (lms) => lms.createReporter(lms.findAPI(window)).start());
-  assert.deepEqual(resume.resume, {set: '3-42', at: {line: 3, step: 3}, right: 5, wrong: 2,
-                                   shown: 1, written: 8});
+  const resume = await inFrame(
+      again, (lms) => lms.createReporter(lms.findAPI(window)).start());
+  assert.deepEqual(resume.resume, {
+    set: '3-42',
+    at: {line: 3, step: 3},
+    right: 5,
+    wrong: 2,
+    shown: 1,
+    written: 8
+  });
   assert.deepEqual(context.outside, [], 'nothing fetched from outside the LMS');
   await page.close();
   await again.close();
@@ -84,7 +112,8 @@ test('ScormRuntime/TheReporterInTheFramedPageReachesTheLms', async () => {
 
 test('ScormRuntime/ThePageInTheHarnessHasNoAxeViolations', async () => {
   const page = await openHarness(context, ADA);
-  const axe = readFileSync(path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+  const axe = readFileSync(
+      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
   await page.sco.addScriptTag({content: axe});
   const result = await page.sco.evaluate(() => axe.run(document));
   assert.deepEqual(result.violations.map((v) => v.id), []);
