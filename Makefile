@@ -158,7 +158,7 @@ web-serve: web
 # versions of web/package-lock.json, into web/node_modules).
 WEB_NATIVE = CALC_EXE=../build/ci/postfix_nortation_calc \
              CALC_SCAN=../build/ci/tests/calc_scan
-web-test: web
+web-test: web web-summary scorm
 	$(SETUP) test page
 	cmake --preset ci $(call fresh,ci) >/dev/null
 	cmake --build --preset ci --target postfix_nortation_calc calc_scan
