@@ -126,7 +126,8 @@ export function locationOf(at) {
 // A reporter for one visit of the page to the LMS behind api. The page calls
 //   start()            once, on opening: gives {learner, launch, resume}
 //   chose(set)         when a set ("L-SEED") is opened
-//   at(line, step)     when a question is asked
+//   at(line, step)     when a question is asked (told the LMS at the next
+//                      commit: the next step's, or leaving's)
 //   step({line, step, guess, result})   a step answered or shown, result
 //                      "right", "wrong" or "shown"
 //   done()             when the set's last step has been answered or shown
@@ -224,7 +225,6 @@ export function createReporter(api, options = {}) {
       if (!open || finished) return;
       rec.at = {line, step};
       writeProgress();
-      commit();
     },
     step({line, step, guess, result}) {
       if (!open || finished || !LMS_RESULT[result]) return;
