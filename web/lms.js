@@ -28,17 +28,23 @@ function apiUp(win) {
 }
 
 // The SCORM 1.2 API for the page in win: window.API in the window or a
-// parent frame, walking up, then in the opener and its parents; else null.
+// parent frame, walking up, then in the opener of the window or of its top
+// window (an LMS that opens the course in a window of its own) and their
+// parents; else null.
 export function findAPI(win) {
   const up = apiUp(win);
   if (up) return up;
-  let opener = null;
-  try {
-    opener = win.opener || null;
-  } catch {
-    return null;
+  for (const opener of [() => win.opener, () => win.top && win.top.opener]) {
+    let w = null;
+    try {
+      w = opener();
+    } catch {
+      continue;
+    }
+    const api = w ? apiUp(w) : null;
+    if (api) return api;
   }
-  return opener ? apiUp(opener) : null;
+  return null;
 }
 
 // What the teacher chose when making the package, from cmi.launch_data:

@@ -65,6 +65,13 @@ test('Lms/FindsTheApiInParentsThenTheOpener', () => {
       })()
     ],
     ['in the opener\'s parent', {opener: chain(1, {API})}],
+    [
+      'in the opener of the top window', (() => {
+        const top = {opener: chain(1, {API})};
+        top.top = top;
+        return {parent: {parent: top}, top};
+      })()
+    ],
   ];
   for (const [what, win] of cases) assert.equal(findAPI(win), API, what);
   for (const [what, win] of [

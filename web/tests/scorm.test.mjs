@@ -131,4 +131,6 @@ test('ScormRuntime/ThePageInTheHarnessHasNoAxeViolations', async () => {
 // and each step was committed. Reloading a fresh harness from what it
 // committed resumes at the same question with the same score; axe finds
 // nothing in the page at each point.
-test.todo('ScormRuntime/LovelaceAdaDoesASetThroughThePage');
+test(
+    'ScormRuntime/LovelaceAdaDoesASetThroughThePage',
+    {todo: 'once the page reports to the LMS'}, () => {});
