@@ -3,7 +3,7 @@
 // its zip listed with unzip.
 import assert from 'node:assert/strict';
 import {execFileSync, spawnSync} from 'node:child_process';
-import {mkdirSync, mkdtempSync, readFileSync, utimesSync, writeFileSync} from 'node:fs';
+import {existsSync, mkdirSync, mkdtempSync, readFileSync, utimesSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import {join} from 'node:path';
 import {test} from 'node:test';
@@ -141,3 +141,32 @@ test('ScormPackage/RefusesWhatItCannotMake', () => {
     assert.match(r.stderr, says);
   }
 });
+
+// The package make scorm wrote (make web-test makes it first): the page's
+// launch file, every file listed, and no file of the summary's.
+const BUILT =
+    new URL('../../build/scorm/postfix-calc-scorm12.zip', import.meta.url)
+        .pathname;
+test(
+    'ScormPackage/TheBuiltPackageListsItsFiles',
+    {skip: !existsSync(BUILT) && 'no build/scorm: make scorm'}, () => {
+      const dir = mkdtempSync(join(tmpdir(), 'scorm-built-'));
+      execFileSync('unzip', ['-q', BUILT, '-d', dir]);
+      const manifest = join(dir, 'imsmanifest.xml');
+      execFileSync('xmllint', ['--noout', manifest]);
+      const listed =
+          xpath(
+              manifest,
+              named('manifest', 'resources', 'resource', 'file', '@href'))
+              .split(/\s+/)
+              .map((a) => a.replace(/^href="(.*)"$/, '$1'));
+      const zipped = execFileSync('unzip', ['-Z1', BUILT], {encoding: 'utf8'})
+                         .split('\n')
+                         .filter((f) => f && f !== 'imsmanifest.xml');
+      assert.deepEqual(listed.sort(), zipped.sort());
+      assert.ok(
+          listed.includes('index.html') && listed.includes('calc_web.js'));
+      assert.ok(
+          !listed.some((f) => f.startsWith('summary.')),
+          'the teacher\'s page left out');
+    });
