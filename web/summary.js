@@ -26,11 +26,12 @@ function cell(text, attrs = {}) {
   return td;
 }
 
-function row(cells, head) {
+function row(cells, head, cls = '') {
   const tr = document.createElement('tr');
   const th = document.createElement('th');
   th.scope = 'row';
   th.textContent = head;
+  th.className = cls;
   tr.append(th, ...cells);
   return tr;
 }
@@ -47,7 +48,7 @@ function render() {
         (k) => cell(l[k], {[`data-${k}`]: String(l[k]), class: 'n'}));
     const tr = row(
         [
-          cell(l.set), ...counts,
+          cell(l.set, {class: 'set'}), ...counts,
           cell(
               duration(l.seconds),
               {'data-seconds': String(l.seconds), class: 'n'})
@@ -66,7 +67,7 @@ function render() {
           cell(h.line, {class: 'n'}), cell(h.step, {class: 'n'}), program,
           cell(`${h.wrong} of ${h.learners}`, {'data-wrong': String(h.wrong)})
         ],
-        h.set);
+        h.set, 'set');
     return tr;
   }));
   const read = state.files.length - s.notes.length;

@@ -136,6 +136,12 @@ test('SummaryPage/ChosenAndDroppedFilesGiveTheClass', async () => {
 
   await page.screenshot(
       {path: path.join(webDir, '..', 'summary.png'), fullPage: true});
+  await page.setViewportSize({width: 390, height: 800});  // a phone
+  assert.deepEqual(
+      await page.evaluate(
+          () => [document.documentElement.scrollWidth, innerWidth]),
+      [390, 390], 'the tables scroll, not the page');
+  await page.setViewportSize({width: 1280, height: 720});
   await page.emulateMedia({media: 'print'});
   assert.equal(
       await page.isVisible('#results-files'), false,
