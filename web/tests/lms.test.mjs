@@ -6,6 +6,8 @@ import {Scorm12API} from 'scorm-again/scorm12';
 
 import {createReporter, decodeSuspend, encodeSuspend, findAPI, parseLaunchData, sessionTime, SUSPEND_LIMIT} from '../lms.js';
 
+import {ADA_RESUME} from './learners.mjs';
+
 // A run-time as an LMS would launch the page in, holding what it has in
 // cmi (a previous visit's committed data, say); every call is logged.
 function lms(cmi = {}) {
@@ -192,14 +194,7 @@ test('Lms/ReportsASetAndResumesFromWhatWasCommitted', () => {
   const second = lms({...cmi, core: {...cmi.core, entry: 'resume'}});
   const again = reporter(second.api);
   const {resume} = again.r.start();
-  assert.deepEqual(resume, {
-    set: '3-42',
-    at: {line: 3, step: 3},
-    right: 5,
-    wrong: 2,
-    shown: 1,
-    written: 8
-  });
+  assert.deepEqual(resume, ADA_RESUME);
   again.r.step({line: 3, step: 3, guess: '4', result: 'right'});
   assert.equal(
       second.held().core.score.raw, String(Math.round(6 / 9 * 10000) / 100));

@@ -5,35 +5,21 @@ import {test} from 'node:test';
 import {duration, readResults, summarize} from '../class-summary.js';
 import {RESULT_COLUMNS, resultsFileName, resultsText} from '../results.js';
 
-const T0 = Date.parse('2027-01-01T09:00:00Z');
-// One learner's rows of set 3-42: [line, step, program, guess, result,
-// seconds after T0], in attempt 1 unless a seventh field says.
-function rows(learner, steps) {
-  return steps.map(([line, step, program, guess, result, at, attempt = 1]) => ({
-                     attempt,
-                     set: '3-42',
-                     learner,
-                     time: T0 + at * 1000,
-                     line,
-                     step,
-                     program,
-                     guess,
-                     result,
-                   }));
-}
-const ADA = rows('Lovelace, Ada', [
+import {rowsOf} from './learners.mjs';
+
+const ADA = rowsOf('Lovelace, Ada', [
   [1, 1, 'push 10', '10', 'right', 0], [1, 2, 'push 2', '2', 'right', 20],
   [1, 3, 'pop 2', '10', 'wrong', 45], [1, 4, 'pop 10', '', 'shown', 50],
   [2, 1, 'push 7', '7', 'right', 130, 2],
   [2, 2, 'error: q', 'error', 'right', 200, 2],
   [1, 3, 'pop 2', '5', 'wrong', 140, 2],  // wrong again in the next attempt
 ]);
-const ALAN = rows('Turing, Alan', [
+const ALAN = rowsOf('Turing, Alan', [
   [1, 1, 'push 10', '10', 'right', 5],
   [1, 3, 'pop 2', '2', 'right', 10],
   [2, 2, 'error: q', '7', 'wrong', 70],
 ]);
-const GRACE = rows('Hopper, Grace', [
+const GRACE = rowsOf('Hopper, Grace', [
   [1, 3, 'pop 2', '3', 'wrong', 0],
   [2, 2, 'error: q', '0', 'wrong', 30],
   [1, 4, 'pop 10', '10', 'right', 31],

@@ -7,6 +7,7 @@ import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {launch} from './browser.mjs';
+import {ADA_RESUME} from './learners.mjs';
 import {harnessLog, lastCommitted, lmsContext, lmsHolds, nextVisit, openHarness, unzipPackage, ZIP} from './scorm-lms.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
@@ -97,14 +98,7 @@ test('ScormRuntime/TheReporterInTheFramedPageReachesTheLms', async () => {
   const again = await openHarness(context, nextVisit(cmi));
   const resume = await inFrame(
       again, (lms) => lms.createReporter(lms.findAPI(window)).start());
-  assert.deepEqual(resume.resume, {
-    set: '3-42',
-    at: {line: 3, step: 3},
-    right: 5,
-    wrong: 2,
-    shown: 1,
-    written: 8
-  });
+  assert.deepEqual(resume.resume, ADA_RESUME);
   assert.deepEqual(context.outside, [], 'nothing fetched from outside the LMS');
   await page.close();
   await again.close();

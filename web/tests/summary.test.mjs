@@ -9,27 +9,17 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 import {resultsText} from '../results.js';
 
 import {launch} from './browser.mjs';
+import {rowsOf} from './learners.mjs';
+
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const webDir = path.resolve(here, '..', '..', 'build', 'web');
 const url = pathToFileURL(path.join(webDir, 'summary.html')).href;
 
-const T0 = Date.parse('2027-01-01T09:00:00Z');
 const file = (learner, steps) => ({
   name: `results-3-42-${learner.split(',')[0]}.tsv`,
   mimeType: 'text/tab-separated-values',
-  buffer: Buffer.from(
-      resultsText(steps.map(([line, step, program, guess, result, at]) => ({
-                              attempt: 1,
-                              set: '3-42',
-                              learner,
-                              time: T0 + at * 1000,
-                              line,
-                              step,
-                              program,
-                              guess,
-                              result,
-                            })))),
+  buffer: Buffer.from(resultsText(rowsOf(learner, steps))),
 });
 const FILES = [
   file(
