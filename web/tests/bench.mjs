@@ -48,12 +48,13 @@ async function footprint(page) {
 }
 
 // Resolves once the page has evaluated all it was given.
-const finished = (page) =>
-    page.evaluate(() => new Promise((done) => {
-                    const check = () =>
-                        state.session.running ? setTimeout(check, 5) : done();
-                    check();
-                  }));
+const finished = (page) => page.evaluate(() => new Promise((done) => {
+                                           const check = () =>
+                                               calcPage.session.running ?
+                                               setTimeout(check, 5) :
+                                               done();
+                                           check();
+                                         }));
 
 const typed = await fresh();
 let at = 0;
