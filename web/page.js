@@ -153,9 +153,9 @@ $('guess').addEventListener('keydown', (event) => {
   const guess = $('guess');
   if (event.key !== 'Enter' || guess.value.trim() === '') return;
   event.preventDefault();
-  page.answer(guess.value);
+  page.check(guess.value);
 });
-$('reveal').addEventListener('click', () => page.answer(null));
+$('reveal').addEventListener('click', () => page.check(null));
 $('save-results')
     .addEventListener(
         'click', () => save([resultsText(page.results())], 'results.tsv'));

@@ -324,9 +324,9 @@ export const setPlayOn = (on) => update(() => {
   state.view.playOn = on;
 });
 
-export const setPointer = (pointer) => {
-  state.view.pointer = pointer;  // drawn nowhere: no render
-};
+export const setPointer = (pointer) => update(() => {
+  state.view.pointer = pointer;
+});
 
 export const setFollow = (follow) => update(() => {
   state.view.follow = follow;
@@ -354,7 +354,7 @@ function resultOf(k, guess, result) {
 
 // Checks a guess of the step asked (null: shown without one), shows the
 // step, and moves on to the next one.
-export const answer = (guess) => update(() => {
+export const check = (guess) => update(() => {
   if (guess !== null) effect('clear guess');
   effect('answered');
   const k = askedStep();
