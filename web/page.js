@@ -12,9 +12,9 @@ import * as page from './state.js';
 const {state} = page;
 const transcript = $('transcript');
 
-// For the page's tests, and a reader at the browser's console: the state,
-// to look at.
-globalThis.calcPage = state;
+// For the page's benchmark and tests, and a reader at the browser's
+// console: the state and what changes it. No module of the page reads it.
+globalThis.calcPage = page;
 
 typingLine.addEventListener('keydown', (event) => {
   if (event.key === 'Enter')

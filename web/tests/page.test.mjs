@@ -88,7 +88,7 @@ useBrowser();
 // program's limits from it.
 async function open(url = pageUrl) {
   await openPage(url, {permissions: ['clipboard-read', 'clipboard-write']});
-  limits = await page.evaluate(() => calcPage.limits);
+  limits = await page.evaluate(() => calcPage.state.limits);
   return page;
 }
 
@@ -175,7 +175,7 @@ const saved = async (button) => (await download(button)).text;
 
 // The program's own stack, read through the bridge.
 const programStack = () => page.evaluate(() => {
-  const e = calcPage.session.engine;
+  const e = calcPage.state.session.engine;
   const values = [];
   for (let i = 0; i < e._calc_depth(); ++i)
     values.push(e.UTF8ToString(e._calc_value(i)));
