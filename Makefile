@@ -104,15 +104,20 @@ wasm:
 	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target postfix_nortation_calc
 
-# The web page in build/web: open build/web/index.html, or serve it.
-WEB_FILES = web/index.html web/program.js web/captions.js web/predict.js \
-	web/expression.js web/levels.js web/draw.js web/page.js web/style.css
+# The web page in build/web: open build/web/index.html, or serve it. Its
+# modules, web/page.js and what it imports, and the program are bundled
+# into build/web/page.js, one classic script that a file: page can load
+# (the program's streams require fs only under Node.js).
 web:
-	$(SETUP) toolchain wasm
+	$(SETUP) toolchain wasm web
 	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target calc_web
-	mkdir -p build/web
-	cp $(WEB_FILES) build/wasm/calc_web.js build/web/
+	rm -rf build/web && mkdir -p build/web
+	cp web/index.html web/style.css build/web/
+	esbuild web/page.js --bundle --format=iife --target=es2020 \
+	  --alias:calc_web=./build/wasm/calc_web.js --external:fs \
+	  --log-level=warning \
+	  --outfile=build/web/page.js
 
 # The class summary beside the page, bundled so that it opens from disk:
 # open build/web/summary.html.
@@ -248,7 +253,7 @@ uninstall:
 	DESTDIR="$(DESTDIR)" sh cmake/install.sh uninstall "$(prefix)"
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
-          web/*.cpp web/*.js wasm/*.js web/tests/*.mjs
+          web/*.cpp web/*.js wasm/*.js web/tests/*.mjs web/tests/unit/*.mjs
 
 format:
 	$(SETUP) format
