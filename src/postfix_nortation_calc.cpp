@@ -83,6 +83,30 @@ int do_calc(char *line, char *op) {
   return rslt;
 }
 
+// The prompt loop is begin_run, then run_line as long as it returns 1. The
+// console's main runs it at once; the web page's bridge runs it in steps,
+// a line each time the page has given one, since a page cannot wait in a
+// read.
+void begin_run() {
+  put(BANNER, sizeof BANNER - 1);
+  put(PROMPT, sizeof PROMPT - 1);
+  at_prompt();
+}
+
+// A write error ends the run at the end of its line: what follows would be
+// lost, and so the input it answers is not read.
+int run_line(char *line, char *op) {
+  int n = getline(line, MAX_LINE);
+  tell_line(line, n);
+  if (do_calc(line, op) == 1 && write_error() == 0) {
+    put(PROMPT, sizeof PROMPT - 1);
+    at_prompt();
+    if (write_error() == 0) return 1;
+  }
+  put(QUIT, sizeof QUIT - 1);
+  return 0;
+}
+
 }  // namespace calc
 
 namespace {
@@ -149,14 +173,8 @@ int main(int argc, char **argv) {
   }
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
-  calc::put(calc::BANNER, sizeof calc::BANNER - 1);
-  int go_on = 1;
-  while (go_on == 1 && calc::write_error() == 0) {
-    calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
-    calc::at_prompt();
-    calc::getline(line, calc::MAX_LINE);
-    go_on = calc::do_calc(line, op);
+  calc::begin_run();
+  while (calc::run_line(line, op) == 1) {
   }
-  calc::put(calc::QUIT, sizeof calc::QUIT - 1);
   return finish();
 }

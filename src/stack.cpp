@@ -83,6 +83,4 @@ double pop() {
 
 int depth() { return sp; }
 
-double peek(int slot) { return val[slot]; }
-
 }  // namespace calc

@@ -377,16 +377,12 @@ function loadProgram() {
       stack: engine._calc_max_stack(),
       line: engine._calc_max_line()
     };
-    state.kinds = [];
-    state.errorKinds = [];
-    state.precision = {};
-    for (let k = 0, name; (name = engine._calc_kind_name(k)) !== 0; ++k) {
-      const kind = engine.UTF8ToString(name);
-      state.kinds.push(kind);
-      if (engine._calc_kind_is_error(k)) state.errorKinds.push(kind);
-      if (engine._calc_kind_precision(k))
-        state.precision[kind] = engine._calc_kind_precision(k);
-    }
+    // The bridge's one table of the kinds of step, by their numbers.
+    const kinds = JSON.parse(engine.UTF8ToString(engine._calc_kinds()));
+    state.kinds = kinds.map((k) => k.name);
+    state.errorKinds = kinds.filter((k) => k.error).map((k) => k.name);
+    state.precision = Object.fromEntries(
+        kinds.filter((k) => k.precision > 0).map((k) => [k.name, k.precision]));
     engine._calc_start();
     return true;
   });
