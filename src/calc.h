@@ -3,11 +3,11 @@
 #ifndef POSTFIX_NORTATION_CALC_CALC_H_
 #define POSTFIX_NORTATION_CALC_CALC_H_
 
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-
-#include "calcconf.h"
 
 namespace calc {
 

@@ -1,5 +1,7 @@
 // The line reader: one line of standard input into the caller's buffer,
 // with an end byte that tells a newline from the end of input.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cstdio>
 #include <cstring>
 

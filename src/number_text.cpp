@@ -19,6 +19,8 @@
 // infinities, NaNs, magnitudes beyond about 10^+-44, tokens of more digits.
 // make exactness compares both paths with the C library over 10^8 doubles
 // and 10^7 tokens.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <array>
 #include <charconv>
 #include <cmath>

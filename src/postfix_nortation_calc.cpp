@@ -1,5 +1,7 @@
 // Postfix calculator: a prompt loop that evaluates one line of postfix
 // arithmetic at a time on the operand stack, tracing every push and pop.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,8 @@
 // The calculator's buffered streams: its output, kept in a buffer of its own
 // and written out in large blocks; its input, read in blocks that the line
 // reader takes bytes from; and the rule of when the output must go out.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,8 @@
 // The system calls of the calculator's streams, and all that it takes from
 // the system beyond the C library: reading and writing a descriptor, telling
 // a terminal, the byte-exact streams of Windows, giving back unread input.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cerrno>
 #include <cstdio>
 

@@ -10,11 +10,15 @@ tmp=$(mktemp -d) || exit 1
 trap 'rm -rf "$tmp"' EXIT
 failed=0
 
-# What an emulator cannot show: Windows has no directory to read as stdin
-# (Wine reads it as an invalid argument), and no SIGUSR1 (Wine uses it
-# itself).
+# What an emulator cannot show: Node.js opens /dev/null, for reading and
+# writing, in place of a descriptor closed when it starts, which it cannot
+# tell from a /dev/null that a parent opened so (as Python's DEVNULL is);
+# Windows has no directory to read as stdin (Wine reads it as an invalid
+# argument), and no SIGUSR1 (Wine uses it itself).
 skip() {  # name: true, saying why, when this emulator cannot show it
   case "$1 $*" in
+  "closed stdout "*node*) why="Node.js gives a closed stdout /dev/null" ;;
+  "closed stdin "*node*) why="Node.js gives a closed stdin /dev/null" ;;
   "directory as stdin "*wine*) why="Windows cannot read a directory as stdin" ;;
   "SIGUSR1 while reading "*wine*) why="Windows has no SIGUSR1; Wine takes it" ;;
   *) return 1 ;;
@@ -66,15 +70,19 @@ timeout 120 "$@" <"$tmp/silent" >/dev/full 2>"$tmp/err"
 check "full device, silent input" 1 $? "postfix_nortation_calc: write error: No space left on device"
 exec 4>&-
 
-"$@" <&- >"$tmp/out" 2>"$tmp/err"
-check "closed stdin" 1 $? "postfix_nortation_calc: read error: Bad file descriptor"
+if ! skip "closed stdin" "$@"; then
+  "$@" <&- >"$tmp/out" 2>"$tmp/err"
+  check "closed stdin" 1 $? "postfix_nortation_calc: read error: Bad file descriptor"
+fi
 
 "$@" <"$in" 1<"$in" 2>"$tmp/err"
 check "read-only stdout" 1 $? "postfix_nortation_calc: write error: Bad file descriptor"
 
-{ "$@" >&- 2>"$tmp/err"; echo $? >"$tmp/status"; cat >"$tmp/rest"; } <"$tmp/two"
-check "closed stdout" 1 "$(cat "$tmp/status")" "postfix_nortation_calc: write error: Bad file descriptor"
-cmp -s "$tmp/rest" "$tmp/two" || { echo "FAIL closed stdout: the next reader got '$(cat "$tmp/rest")'"; failed=1; }
+if ! skip "closed stdout" "$@"; then
+  { "$@" >&- 2>"$tmp/err"; echo $? >"$tmp/status"; cat >"$tmp/rest"; } <"$tmp/two"
+  check "closed stdout" 1 "$(cat "$tmp/status")" "postfix_nortation_calc: write error: Bad file descriptor"
+  cmp -s "$tmp/rest" "$tmp/two" || { echo "FAIL closed stdout: the next reader got '$(cat "$tmp/rest")'"; failed=1; }
+fi
 
 if ! skip "directory as stdin" "$@"; then
   "$@" </ >"$tmp/out" 2>"$tmp/err"
