@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the program owes the processes it shares its descriptors with.
 
-    descriptor_test.py [--stdio] PROGRAM [LAUNCHER...]
+    descriptor_test.py [--stdio] CALC_FACTS PROGRAM [LAUNCHER...]
 
 - A stdin or a stdout that a parent left non-blocking: a read or a write
   says EAGAIN where it would wait, and the program waits all the same, for
@@ -26,9 +26,11 @@ import tempfile
 import threading
 import time
 
+import facts
+
 LINE = b"1 2 +\n"
 EAGAIN_REASON = "Resource temporarily unavailable"
-QUIT = b"*********  Quit  **********\n"
+QUIT = None  # the closing banner, from calc_facts
 
 
 def file_of(data):
@@ -153,9 +155,11 @@ def read_error_cuts_no_line(cmd, stdio):
 
 
 def main(args):
+    global QUIT
     stdio = args[:1] == ["--stdio"]
     args = args[1:] if stdio else args
-    cmd = args[1:] + args[:1]
+    cmd = args[2:] + args[1:2]
+    QUIT = facts.load(args[2:] + args[:1])["quit"]
     failed = 0
     for check in (nonblocking_output_waits, nonblocking_input_waits,
                   shared_stdin_is_handed_on, read_error_cuts_no_line):

@@ -87,8 +87,9 @@ fi
 if ! skip "directory as stdin" "$@"; then
   "$@" </ >"$tmp/out" 2>"$tmp/err"
   check "directory as stdin" 1 $? "postfix_nortation_calc: read error: Is a directory"
-  printf '**** Postfix Nortation ****\ninput > *********  Quit  **********\n' >"$tmp/want"
-  cmp -s "$tmp/out" "$tmp/want" || { echo "FAIL directory as stdin: stdout"; failed=1; }
+  # as at the end of the input at the first prompt
+  cmp -s "$tmp/out" "$(dirname "$in")/end-at-first-prompt.out" ||
+    { echo "FAIL directory as stdin: stdout"; failed=1; }
 fi
 
 # Endless input into a full device must stop at once, not spin.
