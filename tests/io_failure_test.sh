@@ -114,8 +114,8 @@ if ! skip "SIGUSR1 while reading" "$@"; then
   "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
   pid=$!
   exec 3>"$tmp/fifo"
-  tries=0  # until the prompt shows: the program is then in its read
-  until grep -q 'input > ' "$tmp/out" || [ $tries -ge 300 ]; do
+  tries=0  # until the banner and the prompt show: it is then in its read
+  until [ -s "$tmp/out" ] || [ $tries -ge 300 ]; do
     sleep 0.1; tries=$((tries + 1))
   done
   kill -USR1 $pid
