@@ -38,12 +38,14 @@ constexpr int ANSWER_PREC = 8;
 // Evaluates the line from line on, one token per call, using op for the
 // token; returns 1 to ask for another line, 0 at the end of input.
 int do_calc(char *line, char *op);
-// The prompt loop, in the steps that main and the web page's bridge both
-// take: the banner and the first prompt; then, as long as it returns 1, a
-// line read into line and evaluated with op, and the next prompt, or the
-// closing banner once the run ends (0).
+// The prompt loop, which main and the web page's bridge both run: the banner
+// and the first prompt; then each line read into line and evaluated with
+// op, and the next prompt, until the end of input or a write error, and the
+// closing banner, returning 0. next, unless null, is asked before each line
+// whether to read it; where it says no, run_lines returns 1, to be called
+// again for the lines after.
 void begin_run();
-int run_line(char *line, char *op);
+int run_lines(char *line, char *op, bool (*next)());
 
 // The kinds of output line the evaluation writes, one per step: push and pop
 // traces, the stack's errors, an answer, a zero divisor, an unknown command.

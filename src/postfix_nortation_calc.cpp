@@ -85,10 +85,9 @@ int do_calc(char *line, char *op) {
   return rslt;
 }
 
-// The prompt loop is begin_run, then run_line as long as it returns 1. The
-// console's main runs it at once; the web page's bridge runs it in steps,
-// a line each time the page has given one, since a page cannot wait in a
-// read.
+// The prompt loop is begin_run, then run_lines. The console's main runs the
+// lines at once; the web page's bridge, which cannot wait in a read, runs
+// them in slices, each as long as its next says.
 void begin_run() {
   put(BANNER, sizeof BANNER - 1);
   put(PROMPT, sizeof PROMPT - 1);
@@ -97,13 +96,14 @@ void begin_run() {
 
 // A write error ends the run at the end of its line: what follows would be
 // lost, and so the input it answers is not read.
-int run_line(char *line, char *op) {
-  int n = getline(line, MAX_LINE);
-  tell_line(line, n);
-  if (do_calc(line, op) == 1 && write_error() == 0) {
+int run_lines(char *line, char *op, bool (*next)()) {
+  while (write_error() == 0) {
+    if (next != nullptr && !next()) return 1;
+    int n = getline(line, MAX_LINE);
+    tell_line(line, n);
+    if (do_calc(line, op) != 1) break;
     put(PROMPT, sizeof PROMPT - 1);
     at_prompt();
-    if (write_error() == 0) return 1;
   }
   put(QUIT, sizeof QUIT - 1);
   return 0;
@@ -176,7 +176,6 @@ int main(int argc, char **argv) {
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
   calc::begin_run();
-  while (calc::run_line(line, op) == 1) {
-  }
+  calc::run_lines(line, op, nullptr);
   return finish();
 }

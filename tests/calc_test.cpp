@@ -146,19 +146,30 @@ TEST(Watcher, IsToldOfAFullStackAndTheValueDropped) {
   capture.text();
 }
 
-// The prompt loop's steps: each line read is told to the watcher before its
-// tokens; the prompt follows a line's evaluation, and the closing banner
-// the end of input, with no prompt after it.
-TEST(RunLine, ReadsEvaluatesAndPromptsUntilTheInputEnds) {
+// Lets one line through, then says no once, then lets every line through.
+int asked = 0;
+bool OneLineThenStop() {
+  ++asked;
+  return asked != 2;
+}
+
+// The prompt loop: each line read is told to the watcher before its tokens;
+// the prompt follows a line's evaluation, and the closing banner the end of
+// input, with no prompt after it. Where next says no, the loop returns and
+// goes on from there when called again.
+TEST(RunLines, ReadsEvaluatesAndPromptsUntilTheInputEnds) {
   StdinFeed feed("1 2 +\n3");
   StdoutCapture capture;
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
   told.clear();
+  asked = 0;
   calc::watcher = &kRecorder;
   calc::begin_run();
-  EXPECT_EQ(calc::run_line(line, op), 1);
-  EXPECT_EQ(calc::run_line(line, op), 0);
+  EXPECT_EQ(calc::run_lines(line, op, OneLineThenStop), 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(calc::run_lines(line, op, OneLineThenStop), 0);
+  EXPECT_EQ(asked, 3);
   calc::watcher = nullptr;
   EXPECT_EQ(told,
             "line 1 2 +\\n 6|token 1|push 1|token 2|push 2|token +|pop 2|"

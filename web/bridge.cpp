@@ -1,8 +1,8 @@
 // The calculator's prompt loop for the web page, in steps: a page cannot wait
-// inside getline for a typed line, so the loop is run a line at a time. The
-// page queues bytes on standard input (see wasm/byte_stdio.js) and calls
-// calc_run, which runs the program's own steps of its loop (begin_run and
-// run_line, as main does) while bytes are there; calc_close ends the input.
+// inside getline for a typed line, so the loop is run in slices. The page
+// queues bytes on standard input (see wasm/byte_stdio.js) and calls
+// calc_run, which runs the program's own loop (begin_run and run_lines, as
+// main does) while bytes are there; calc_close ends the input.
 //
 // The page also follows the evaluation, through the program's one seam: the
 // bridge is its watcher (calc.h), told of each line read, each token do_calc
@@ -64,6 +64,7 @@ char text[calc::TEXT_MAX + 1];  // a value as the program writes it, NUL-ended
 // The stack's values as the trace wrote them, slot by slot.
 char stack[calc::MAX_STACK][calc::TEXT_MAX + 1];
 
+int slice = 0;        // lines the page's call may still run
 int read_len = 0;     // the bytes of the line being evaluated
 bool at_cut = false;  // the last token is the empty one at a cut line's end
 int pops = 0;         // pops since the last token began
@@ -177,15 +178,27 @@ extern "C" void calc_start() {
   hand_over();
 }
 
+namespace {
+
+// Before each line: what the last one wrote goes to the page; the next is
+// read while the slice lasts and bytes wait for it, or the input is closed.
+bool next_line() {
+  hand_over();
+  return slice-- > 0 && (closed || calc::pending());
+}
+
+}  // namespace
+
 // Runs the program's lines while bytes wait, at most `lines` of them (the
 // page runs a long input in slices), or once the input is closed until the
 // end-of-input marker ends the run. Returns 1 while the run goes on.
 extern "C" int calc_run(int lines) {
-  for (int n = 0; n < lines && !ended && (closed || calc::pending()); ++n) {
-    ended = calc::run_line(line, op) == 0;
-    if (ended) tell_page(kEnd, 0.0);
-    hand_over();
+  slice = lines;
+  if (!ended && calc::run_lines(line, op, next_line) == 0) {
+    ended = true;
+    tell_page(kEnd, 0.0);
   }
+  hand_over();
   return ended ? 0 : 1;
 }
 
