@@ -111,6 +111,7 @@ esac
 # debugger port at it instead).
 if ! skip "SIGUSR1 while reading" "$@"; then
   mkfifo "$tmp/fifo"
+  rm -f "$tmp/out" "$tmp/err"  # none left of the cases before
   "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
   pid=$!
   exec 3>"$tmp/fifo"
