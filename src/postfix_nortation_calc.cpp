@@ -163,8 +163,10 @@ int finish() {
 
 }  // namespace
 
-// A read error ends the run like the end of input; a write error ends it at
-// the end of the line. Either is reported on stderr and makes the status 1.
+// A read error ends the run like the end of input, in front of the line it
+// cuts; a write error ends it at the end of the line, or in front of the
+// line whose reading it stopped. Either is reported on stderr and makes the
+// status 1.
 // Output goes through the program's own buffer, written out by the flush
 // rule: before each read that may wait and, on a terminal, at each prompt.
 int main(int argc, char **argv) {
