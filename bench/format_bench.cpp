@@ -81,7 +81,7 @@ void BM_AnswerLine(benchmark::State &state) {
   size_t i = 0;
   for (auto _ : state) {
     char line[64] = "answer : ";
-    char *end = calc::put_g(line + 9, v[i++ % v.size()], 8);
+    char *end = calc::put_g(line + 9, v[i++ % v.size()], calc::ANSWER_PREC);
     *end++ = '\n';
     std::fwrite(line, 1, static_cast<size_t>(end - line), stdout);
   }
@@ -93,10 +93,10 @@ void BM_AnswerLinePrintf(benchmark::State &state) {
   for (auto _ : state) std::printf("answer : %.8g\n", v[i++ % v.size()]);
 }
 
-BENCHMARK_CAPTURE(BM_PutG, g, 6);
-BENCHMARK_CAPTURE(BM_Snprintf, g, 6);
-BENCHMARK_CAPTURE(BM_PutG, g8, 8);
-BENCHMARK_CAPTURE(BM_Snprintf, g8, 8);
+BENCHMARK_CAPTURE(BM_PutG, g, calc::TRACE_PREC);
+BENCHMARK_CAPTURE(BM_Snprintf, g, calc::TRACE_PREC);
+BENCHMARK_CAPTURE(BM_PutG, g8, calc::ANSWER_PREC);
+BENCHMARK_CAPTURE(BM_Snprintf, g8, calc::ANSWER_PREC);
 BENCHMARK(BM_TraceLines);
 BENCHMARK(BM_TraceLinesPrintf);
 BENCHMARK(BM_AnswerLine);

@@ -75,30 +75,35 @@ void check_trace(string_view rest, int want_slot, string_view line) {
     slot = slot * 10 + rest[n++] - '0';
   if (n == 0 || n > 2 || slot != want_slot) fail("wrong slot", line);
   rest.remove_prefix(n);
-  if (!eat(rest, "  val:") || !is_g(rest)) fail("bad trace value", line);
+  if (!eat(rest, calc::TRACE_VAL) || !is_g(rest)) fail("bad trace value", line);
+}
+
+// A whole line of the program's (calc.h), without its newline.
+constexpr string_view whole(string_view text) {
+  return text.substr(0, text.size() - 1);
 }
 
 void check_line(string_view line) {
   string_view rest = line;
-  if (eat(rest, "push  sp:")) {
+  if (eat(rest, calc::PUSH_TRACE)) {
     if (model_sp >= calc::MAX_STACK) fail("push on a full stack", line);
     check_trace(rest, model_sp++, line);
-  } else if (eat(rest, "pop   sp:")) {
+  } else if (eat(rest, calc::POP_TRACE)) {
     if (model_sp <= 0) fail("pop of an empty stack", line);
     check_trace(rest, --model_sp, line);
-  } else if (eat(rest, "answer : ")) {
+  } else if (eat(rest, calc::ANSWER)) {
     if (!is_g(rest)) fail("bad answer", line);
-  } else if (rest == "error: stack empty") {
+  } else if (rest == whole(calc::STACK_EMPTY)) {
     if (model_sp != 0) fail("stack not empty", line);
-  } else if (eat(rest, "error: stack full, can't push ")) {
+  } else if (eat(rest, calc::STACK_FULL)) {
     if (model_sp != calc::MAX_STACK || !is_g(rest))
       fail("stack not full", line);
-  } else if (eat(rest, "error: unknown command ")) {
+  } else if (eat(rest, calc::UNKNOWN_COMMAND)) {
     if (rest.size() > 1 ||
         (rest.size() == 1 &&
          (is_digit(rest[0]) || std::strchr(calc::OPERATORS, rest[0]))))
       fail("bad unknown command", line);
-  } else if (rest != "error: zero divisor") {
+  } else if (rest != whole(calc::ZERO_DIVISOR)) {
     fail("not a line of the program", line);
   }
 }
@@ -211,7 +216,7 @@ void check_formats(const uint8_t *data, size_t size) {
   for (size_t i = 0; i + 8 <= size; i += 8) {
     double f;
     std::memcpy(&f, data + i, sizeof f);
-    for (int prec : {6, 8}) {
+    for (int prec : {calc::TRACE_PREC, calc::ANSWER_PREC}) {
       char fast[64];
       char slow[64];
       string_view a(fast, calc::put_g(fast, f, prec) - fast);

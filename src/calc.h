@@ -3,11 +3,11 @@
 #ifndef POSTFIX_NORTATION_CALC_CALC_H_
 #define POSTFIX_NORTATION_CALC_CALC_H_
 
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
-
-#include "calcconf.h"
 
 namespace calc {
 
@@ -38,12 +38,17 @@ constexpr int ANSWER_PREC = 8;
 // Evaluates the line from line on, one token per call, using op for the
 // token; returns 1 to ask for another line, 0 at the end of input.
 int do_calc(char *line, char *op);
+// The prompt loop, which main and the web page's bridge both run: the banner
+// and the first prompt; then each line read into line and evaluated with
+// op, and the next prompt, until the end of input or a write error, and the
+// closing banner, returning 0. next, unless null, is asked before each line
+// whether to read it; where it says no, run_lines returns 1, to be called
+// again for the lines after.
+void begin_run();
+int run_lines(char *line, char *op, bool (*next)());
 
 // The kinds of output line the evaluation writes, one per step: push and pop
 // traces, the stack's errors, an answer, a zero divisor, an unknown command.
-// Two more are for a watcher, which may tell apart what the program does
-// not: a cut (the unknown empty token where a line cut at MAX_LINE - 1 bytes
-// stops) and the end (the closing banner, which main writes).
 enum class Step : unsigned char {
   push,
   full,
@@ -51,40 +56,28 @@ enum class Step : unsigned char {
   empty,
   answer,
   zero_divisor,
-  unknown,
-  cut,
-  end
+  unknown
 };
-constexpr int STEP_KINDS = static_cast<int>(Step::end) + 1;
-constexpr const char *STEP_NAMES[STEP_KINDS] = {
-    "push",         "full",    "pop", "empty", "answer",
-    "zero divisor", "unknown", "cut", "end"};
-// Whether a kind's line begins "error: ".
-constexpr bool is_error(Step kind) {
-  return kind == Step::full || kind == Step::empty ||
-         kind == Step::zero_divisor || kind == Step::unknown ||
-         kind == Step::cut;
-}
-// The significant digits a kind's line writes its value with; 0 for none.
-constexpr int precision(Step kind) {
-  if (kind == Step::answer) return ANSWER_PREC;
-  if (kind == Step::push || kind == Step::full || kind == Step::pop)
-    return TRACE_PREC;
-  return 0;
-}
+constexpr int STEP_KINDS = static_cast<int>(Step::unknown) + 1;
 
 // The one seam between the program and whatever watches it (the web page's
-// bridge); the console has no watcher. token is called for each token
-// do_calc takes: op holds it, and next is where it ends in the line buffer.
-// step is called for each line a step writes, once it is in the output: its
-// kind, and the value it is about (0 where it has none). A push's value is
-// made of the values popped since its token began: none for a number, the
-// two operands for an operator.
+// bridge); the console has no watcher. line is called for each line read,
+// before it is evaluated: the line buffer and getline's count. token is
+// called for each token do_calc takes: op holds it, and next is where it
+// ends in the line buffer. step is called for each line a step writes, once
+// it is in the output: its kind, and the value it is about (0 where it has
+// none). A push's value is made of the values popped since its token began:
+// none for a number, the two operands for an operator.
 struct Watcher {
+  void (*line)(const char *line, int n);
   void (*token)(const char *op, const char *next);
   void (*step)(Step kind, double value);
 };
 extern const Watcher *watcher;  // stack.cpp; null unless one is set
+inline void tell_line(const char *line, int n) {
+  if (watcher != nullptr) [[unlikely]]
+    watcher->line(line, n);
+}
 inline void tell_token(const char *op, const char *next) {
   if (watcher != nullptr) [[unlikely]]
     watcher->token(op, next);
@@ -105,15 +98,14 @@ constexpr char STACK_FULL[] = "error: stack full, can't push ";
 constexpr char STACK_EMPTY[] = "error: stack empty\n";
 void push(double f);  // pushes f with its trace line, or reports a full stack
 double pop();  // pops the top with its trace line; 0 and an error when empty
-// The stack as it stands, for the web page: the number of values held, and
-// the value in one of their slots.
-int depth();
-double peek(int slot);
+int depth();   // the number of values held, for the web page and the tests
 
 // getline.cpp
 // Reads one line of input into s of lim (>= 2) bytes: the text, then '\n',
 // or 0xFF at the end of input, or nothing when cut at the limit, then NUL.
-// Returns the number of bytes stored in front of the NUL.
+// A line that a read or a write error cuts is not read at all: its bytes
+// are left for the next reader, and s holds 0xFF alone, as at the end of
+// input. Returns the number of bytes stored in front of the NUL.
 int getline(char *s, int lim);
 
 // getop.cpp
@@ -186,6 +178,9 @@ void at_prompt();
 // left: with getc at most want bytes. *n is 0 at the end of the input.
 const char *input(int want, int *n);
 void take(int n);  // the first n of those bytes are used
+// The last n bytes taken are not used after all: they are given back with
+// the bytes read and not used.
+void leave(int n);
 // Whether input waits: bytes already read, or bytes that a read gives now.
 // A read that gives none is not taken for the end of input (the web page's
 // queue is empty while the page waits for a typed line).
@@ -206,7 +201,8 @@ namespace calc::sys {
 // sys.cpp
 // Reads at most n bytes of f into buf, straight from its descriptor; with
 // the C library alone, with getc up to a newline. Returns the count, 0 at the
-// end of input, or -1 with the error in *err. Interrupted reads are retried.
+// end of input, or -1 with the error in *err; with getc, an error after some
+// bytes is put in *err with their count. Interrupted reads are retried.
 long read_some(FILE *f, char *buf, int n, int *err);
 // Writes the n bytes of buf to f, continuing short writes and retrying
 // interrupted ones. Returns 0, or the errno of the write that failed.

@@ -1,8 +1,35 @@
 // What differs between the systems the calculator is built for, each
-// decided here once, with the system that needs it and why. Only sys.cpp
-// includes the system's own headers.
+// decided here once, with the system that needs it and why. Every source
+// includes this header first, ahead of any other, so that what it decides
+// of the system's headers holds in all of them, with a plain compiler call
+// (g++ -std=c++20 src/*.cpp) as with CMake. Of the system's own headers
+// beyond the C and C++ libraries, only sys.cpp includes any.
 #ifndef POSTFIX_NORTATION_CALC_CALCCONF_H_
 #define POSTFIX_NORTATION_CALC_CALCCONF_H_
+
+// File offsets are of 64 bits on every POSIX system, as the input read ahead
+// is given back with lseek from wherever a shared stdin stands. 32-bit Linux
+// (i686) has them only with _FILE_OFFSET_BITS=64 ahead of every system
+// header: fstat and lseek fail there (EOVERFLOW) on a file read beyond
+// 2 GiB otherwise. Elsewhere it changes nothing.
+#ifndef _FILE_OFFSET_BITS
+#define _FILE_OFFSET_BITS 64
+#endif
+
+// Answers must be IEEE double arithmetic on every system. 32-bit x86
+// compilers use the x87 by default, which rounds twice and so gives other
+// answers for a few lines in ten thousand. g++ is told here to use SSE2,
+// for every function that follows, those of the system's headers included;
+// its FLT_EVAL_METHOD still says 2 then, as it tells the command line's
+// choice. Other compilers must be given -msse2 -mfpmath=sse (CMake does),
+// or the build stops below.
+#if defined(__i386__) && !defined(__SSE2_MATH__) && defined(__GNUC__) && \
+    !defined(__clang__)
+#pragma GCC target("sse2", "fpmath=sse")
+#define CALC_SSE2_PRAGMA 1
+#else
+#define CALC_SSE2_PRAGMA 0
+#endif
 
 #include <cfloat>
 #include <version>
@@ -20,10 +47,7 @@
 #define CALC_FP_CHARCONV 0
 #endif
 
-// Answers must be IEEE double arithmetic on every system. 32-bit x86
-// compilers use the x87 by default, which rounds twice and so gives other
-// answers for a few lines in ten thousand; CMake selects SSE2 there.
-#if FLT_EVAL_METHOD != 0
+#if FLT_EVAL_METHOD != 0 && !CALC_SSE2_PRAGMA
 #error \
     "needs double arithmetic without excess precision (x86: -msse2 -mfpmath=sse)"
 #endif
@@ -59,11 +83,5 @@
 #else
 #define CALC_STDIN_DEVICE 0
 #endif
-
-// File offsets are of 64 bits on every POSIX system, as the input read ahead
-// is given back with lseek from wherever a shared stdin stands. 32-bit Linux
-// (i686) has them only with _FILE_OFFSET_BITS=64, ahead of every system
-// header, which CMake passes: fstat and lseek fail there (EOVERFLOW) on a
-// file read beyond 2 GiB otherwise. sys.cpp does not build without them.
 
 #endif  // POSTFIX_NORTATION_CALC_CALCCONF_H_

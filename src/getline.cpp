@@ -1,5 +1,7 @@
 // The line reader: one line of standard input into the caller's buffer,
 // with an end byte that tells a newline from the end of input.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cstdio>
 #include <cstring>
 
@@ -9,13 +11,20 @@ namespace calc {
 
 // The limit is tested before each byte is taken, so that no byte is taken
 // that would not fit: the rest of a long line stays for the next call. A read
-// error ends the line like the end of input does.
+// error ends the input like its end does, and so does a write error, after
+// which nothing more is read; either ends it where the line began, so that
+// no part of a line is evaluated as if it were the whole, and the bytes of
+// the part go back to the input with those read ahead.
 int getline(char *s, int lim) {
   int i = 0;
   while (i < lim - 1) {
     int n;
     const char *start = input(lim - 1 - i, &n);
     if (n == 0) {
+      if (read_error() != 0 || write_error() != 0) {
+        leave(i);
+        i = 0;
+      }
       s[i++] = static_cast<char>(EOF);  // the end-of-input marker, 0xFF
       break;
     }

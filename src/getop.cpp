@@ -1,4 +1,6 @@
 // The token scanner: the next token cut off the front of a line.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include "calc.h"
 
 // Token grammar (blank and tab are the only separators, skipped in front):

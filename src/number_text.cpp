@@ -19,7 +19,10 @@
 // infinities, NaNs, magnitudes beyond about 10^+-44, tokens of more digits.
 // make exactness compares both paths with the C library over 10^8 doubles
 // and 10^7 tokens.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <array>
+#include <cassert>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -82,6 +85,7 @@ constexpr auto kPairs = [] {
 template <int P>
 bool fast_digits(double x, uint32_t *digits, int *exp10) {
   static_assert(P >= 1 && P <= 9, "the digits fit in 32 bits, s below 10^9");
+  assert(x >= DBL_MIN && x <= DBL_MAX);
   uint64_t bits;
   std::memcpy(&bits, &x, sizeof bits);
   int b = static_cast<int>(bits >> 52 & 0x7ff) - 1022;  // x = m 2^b, m < 1
@@ -120,6 +124,7 @@ bool fast_digits(double x, uint32_t *digits, int *exp10) {
 // stores as digit pairs, with no loop to count them.
 template <int N>
 void put_pairs(char *d, uint32_t n) {
+  assert(n < kPow10[N]);
   if constexpr (N >= 2) {
     std::memcpy(d + N - 2, &kPairs[2 * (n % 100)], 2);
     put_pairs<N - 2>(d, n / 100);
@@ -141,6 +146,7 @@ char *put_digits(char *p, uint32_t digits, int e) {
   static_assert(2 + 15 + 4 <= TEXT_MAX && 1 + 4 + 16 <= TEXT_MAX &&
                     P + 1 + 8 <= TEXT_MAX && P + 8 <= kD,
                 "each block stays inside d and inside p's TEXT_MAX bytes");
+  assert(digits >= kPow10[P - 1] && digits < kPow10[P] && e > -100 && e < 100);
   char d[kD] = {};
   put_pairs<P>(d, digits);
   int nd = P;
@@ -171,6 +177,7 @@ char *put_digits(char *p, uint32_t digits, int e) {
 // most P digits is its digits, with neither point nor exponent.
 template <int P>
 char *put_whole(char *p, uint32_t n) {
+  assert(n >= 1 && n < kPow10[P]);
   int len = 1;
   while (len < P && n >= kPow10[len]) ++len;
   char *q = p + len;
@@ -208,7 +215,10 @@ char *put_fast(char *p, double f) {
 // 78913 / 2^18 is log10 2 to within 8e-7, too little to cross an integer for
 // |n| <= 1650 (Format.FloorLog10Pow2 counts it out for every n a double
 // needs); C++20's >> of a negative number is floor division.
-int floor_log10_pow2(int n) { return (n * 78913) >> 18; }
+int floor_log10_pow2(int n) {
+  assert(n >= -1650 && n <= 1650);
+  return (n * 78913) >> 18;
+}
 
 // Writes what printf's "%.*g" writes in the C locale: through to_chars with
 // a precision, or snprintf where the library lacks it. The sign of a NaN is
@@ -231,11 +241,12 @@ char *put_g_slow(char *p, double f, int prec) {
 }
 
 char *put_g(char *p, double f, int prec) {
+  assert(prec >= 1 && prec <= 17);
   switch (prec) {
-    case 6:
-      return put_fast<6>(p, f);
-    case 8:
-      return put_fast<8>(p, f);
+    case TRACE_PREC:
+      return put_fast<TRACE_PREC>(p, f);
+    case ANSWER_PREC:
+      return put_fast<ANSWER_PREC>(p, f);
     default:
       return put_g_slow(p, f, prec);
   }
@@ -278,6 +289,7 @@ constexpr auto kPow5 = [] {
 // quotient rounds: the bits below its 54th only tell whether it lies below,
 // on or above a halfway point. Scaling by a power of two is exact.
 double long_quotient(uint64_t m, int f) {
+  assert(m >= uint64_t{1} << 53 && f >= 1 && f <= 19);
   uint64_t d = kPow5[f];
   uint64_t q = m / d;
   uint64_t r = m % d;
@@ -293,6 +305,7 @@ double long_quotient(uint64_t m, int f) {
 }  // namespace
 
 double to_double(const char *op) {
+  assert(is_digit(op[0]));
   uint64_t m = 0;
   const char *p = op;
   unsigned d;

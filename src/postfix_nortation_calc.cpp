@@ -1,5 +1,7 @@
 // Postfix calculator: a prompt loop that evaluates one line of postfix
 // arithmetic at a time on the operand stack, tracing every push and pop.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -83,6 +85,30 @@ int do_calc(char *line, char *op) {
   return rslt;
 }
 
+// The prompt loop is begin_run, then run_lines. The console's main runs the
+// lines at once; the web page's bridge, which cannot wait in a read, runs
+// them in slices, each as long as its next says.
+void begin_run() {
+  put(BANNER, sizeof BANNER - 1);
+  put(PROMPT, sizeof PROMPT - 1);
+  at_prompt();
+}
+
+// A write error ends the run at the end of its line: what follows would be
+// lost, and so the input it answers is not read.
+int run_lines(char *line, char *op, bool (*next)()) {
+  while (write_error() == 0) {
+    if (next != nullptr && !next()) return 1;
+    int n = getline(line, MAX_LINE);
+    tell_line(line, n);
+    if (do_calc(line, op) != 1) break;
+    put(PROMPT, sizeof PROMPT - 1);
+    at_prompt();
+  }
+  put(QUIT, sizeof QUIT - 1);
+  return 0;
+}
+
 }  // namespace calc
 
 namespace {
@@ -137,8 +163,10 @@ int finish() {
 
 }  // namespace
 
-// A read error ends the run like the end of input; a write error ends it at
-// the end of the line. Either is reported on stderr and makes the status 1.
+// A read error ends the run like the end of input, in front of the line it
+// cuts; a write error ends it at the end of the line, or in front of the
+// line whose reading it stopped. Either is reported on stderr and makes the
+// status 1.
 // Output goes through the program's own buffer, written out by the flush
 // rule: before each read that may wait and, on a terminal, at each prompt.
 int main(int argc, char **argv) {
@@ -149,14 +177,7 @@ int main(int argc, char **argv) {
   }
   char line[calc::MAX_LINE];
   char op[calc::MAX_LINE];
-  calc::put(calc::BANNER, sizeof calc::BANNER - 1);
-  int go_on = 1;
-  while (go_on == 1 && calc::write_error() == 0) {
-    calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
-    calc::at_prompt();
-    calc::getline(line, calc::MAX_LINE);
-    go_on = calc::do_calc(line, op);
-  }
-  calc::put(calc::QUIT, sizeof calc::QUIT - 1);
+  calc::begin_run();
+  calc::run_lines(line, op, nullptr);
   return finish();
 }

@@ -1,6 +1,8 @@
 // The operand stack: 100 doubles, a trace line for every push and pop, and
 // an error line with a fallback when the stack is full or empty; each told
 // to the watcher, if one is set.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cstring>
 
 #include "calc.h"
@@ -82,7 +84,5 @@ double pop() {
 }
 
 int depth() { return sp; }
-
-double peek(int slot) { return val[slot]; }
 
 }  // namespace calc

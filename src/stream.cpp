@@ -1,6 +1,8 @@
 // The calculator's buffered streams: its output, kept in a buffer of its own
 // and written out in large blocks; its input, read in blocks that the line
 // reader takes bytes from; and the rule of when the output must go out.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -22,18 +24,20 @@ int pos = 0;
 int len = 0;
 bool ended = false;  // in has ended: it is not read again
 int rerr = 0;        // the read error that ended it
+int left = 0;        // bytes taken, then left unused: given back with the rest
 
 // Reads what in has into the empty buffer: a block, where a read returns
 // what is there; with getc, no more than the want bytes that the line reader
 // asked for, which it may not get until more is typed. False when nothing
 // came: the end of input, or a read error (kept in rerr); and without a read
-// once a write has failed, so that the input the lost output would have
+// once a read has failed (after the bytes got before it), or once a write
+// has failed, so that the input the lost output would have
 // answered is left to the next reader of a shared stdin, and no run waits
 // for a line it cannot answer.
 bool fill(int want) {
   before_read();
   pos = len = 0;
-  if (write_error() != 0) return false;
+  if (write_error() != 0 || rerr != 0) return false;
   int n = CALC_SYSCALLS ? IN_SIZE : (want < IN_SIZE ? want : IN_SIZE);
   long got = sys::read_some(in, ibuf, n, &rerr);
   if (got > 0) len = static_cast<int>(got);
@@ -99,13 +103,16 @@ const char *input(int want, int *n) {
 
 void take(int n) { pos += n; }
 
+void leave(int n) { left += n; }
+
 bool pending() { return pos < len || (!ended && fill(IN_SIZE)); }
 
 int read_error() { return rerr; }
 
 void give_back() {
-  sys::unread(in, len - pos);
+  sys::unread(in, len - pos + left);
   pos = len;
+  left = 0;
 }
 
 FILE *read_from(FILE *f) {
@@ -114,6 +121,7 @@ FILE *read_from(FILE *f) {
   pos = len = 0;
   ended = false;
   rerr = 0;
+  left = 0;
   return was;
 }
 

@@ -1,6 +1,8 @@
 // The system calls of the calculator's streams, and all that it takes from
 // the system beyond the C library: reading and writing a descriptor, telling
 // a terminal, the byte-exact streams of Windows, giving back unread input.
+#include "calcconf.h"  // first: it decides what the system headers give
+
 #include <cerrno>
 #include <cstdio>
 
@@ -174,7 +176,7 @@ int write_all(FILE *f, const char *buf, size_t n) {
 // that a line is evaluated as soon as its last byte arrives. A getc that a
 // signal's handler interrupted (EINTR) is made again once clearerr has taken
 // back the error it left, as the C library allows; any other error ends the
-// input, after the bytes got before it.
+// input, after the bytes got before it, which come with the error.
 long read_some(FILE *f, char *buf, int n, int *err) {
   long got = 0;
   int ch = 0;
@@ -188,9 +190,9 @@ long read_some(FILE *f, char *buf, int n, int *err) {
       break;
     }
   }
-  if (got == 0 && ferror(f)) {
+  if (ferror(f)) {  // told now, and no more is read
     *err = errno != 0 ? errno : EIO;
-    return -1;
+    return got > 0 ? got : -1;
   }
   return got;
 }

@@ -22,7 +22,7 @@ bool Evaluated(unsigned char c, std::string *out) {
   *out = capture.text();
   while (calc::depth() > 0) calc::pop();  // leaves the next case a clean stack
   capture.text();
-  return go_on == 1 && out->find("answer : ") != std::string::npos;
+  return go_on == 1 && out->find(calc::ANSWER) != std::string::npos;
 }
 
 // The tools that make and check inputs take the operators from OPERATORS:
@@ -43,32 +43,57 @@ TEST(DoCalc, EvaluatesAByteAsAnOperatorExactlyWhenInOperators) {
   }
 }
 
-// What a watcher was told, one entry per call: "token T" (the newline as
-// "\\n", the empty token as ""), or a step's kind and value, with whether
-// the output then ended with that step's line.
+// A kind of step by name, and the text its line begins with.
+struct KindOfStep {
+  const char *name, *head;
+};
+KindOfStep KindOf(calc::Step kind) {
+  switch (kind) {
+    case calc::Step::push:
+      return {"push", calc::PUSH_TRACE};
+    case calc::Step::full:
+      return {"full", calc::STACK_FULL};
+    case calc::Step::pop:
+      return {"pop", calc::POP_TRACE};
+    case calc::Step::empty:
+      return {"empty", calc::STACK_EMPTY};
+    case calc::Step::answer:
+      return {"answer", calc::ANSWER};
+    case calc::Step::zero_divisor:
+      return {"zero divisor", calc::ZERO_DIVISOR};
+    case calc::Step::unknown:
+      return {"unknown", calc::UNKNOWN_COMMAND};
+  }
+  return {"?", "?"};
+}
+
+// What a watcher was told, one entry per call: "line L" (with getline's
+// count), "token T" (the newline as "\\n", the empty token as ""), or a
+// step's kind and value, with whether the output then ended with that
+// step's line.
 std::string told;
+std::string Shown(const char *s) {
+  std::string text;
+  for (; *s != '\0'; ++s)
+    text += *s == '\n' ? "\\n" : *s == '\xff' ? "\\xff" : std::string(1, *s);
+  return text;
+}
+void RecordLine(const char *line, int n) {
+  told += "line " + Shown(line) + " " + std::to_string(n) + "|";
+}
 void RecordToken(const char *op, const char *) {
-  told += std::string("token ") + (op[0] == '\n' ? "\\n" : op) + "|";
+  told += "token " + Shown(op) + "|";
 }
 void RecordStep(calc::Step kind, double value) {
   char text[calc::TEXT_MAX + 1];
-  *calc::put_g(text, value, 6) = '\0';
+  *calc::put_g(text, value, calc::TRACE_PREC) = '\0';
   std::string last(calc::output.buf, calc::output.len);
   last.erase(0, last.rfind('\n', last.size() - 2) + 1);
-  const char *heads[] = {"push",
-                         "error: stack full",
-                         "pop",
-                         "error: stack empty",
-                         "answer",
-                         "error: zero divisor",
-                         "error: unknown",
-                         "error: unknown",
-                         "*"};
-  bool written = last.rfind(heads[static_cast<int>(kind)], 0) == 0;
-  told += std::string(calc::STEP_NAMES[static_cast<int>(kind)]) + " " + text +
+  bool written = last.rfind(KindOf(kind).head, 0) == 0;
+  told += std::string(KindOf(kind).name) + " " + text +
           (written ? "" : " (not yet written)") + "|";
 }
-constexpr calc::Watcher kRecorder = {RecordToken, RecordStep};
+constexpr calc::Watcher kRecorder = {RecordLine, RecordToken, RecordStep};
 
 // What do_calc writes for text with w watching (or none), the stack
 // emptied behind it.
@@ -117,6 +142,45 @@ TEST(Watcher, IsToldOfAFullStackAndTheValueDropped) {
   calc::push(0.5);
   calc::watcher = nullptr;
   EXPECT_EQ(told, "full 0.5|");
+  while (calc::depth() > 0) calc::pop();
+  capture.text();
+}
+
+// Lets one line through, then says no once, then lets every line through.
+int asked = 0;
+bool OneLineThenStop() {
+  ++asked;
+  return asked != 2;
+}
+
+// The prompt loop: each line read is told to the watcher before its tokens;
+// the prompt follows a line's evaluation, and the closing banner the end of
+// input, with no prompt after it. Where next says no, the loop returns and
+// goes on from there when called again.
+TEST(RunLines, ReadsEvaluatesAndPromptsUntilTheInputEnds) {
+  StdinFeed feed("1 2 +\n3");
+  StdoutCapture capture;
+  char line[calc::MAX_LINE];
+  char op[calc::MAX_LINE];
+  told.clear();
+  asked = 0;
+  calc::watcher = &kRecorder;
+  calc::begin_run();
+  EXPECT_EQ(calc::run_lines(line, op, OneLineThenStop), 1);
+  EXPECT_EQ(asked, 2);
+  EXPECT_EQ(calc::run_lines(line, op, OneLineThenStop), 0);
+  EXPECT_EQ(asked, 3);
+  calc::watcher = nullptr;
+  EXPECT_EQ(told,
+            "line 1 2 +\\n 6|token 1|push 1|token 2|push 2|token +|pop 2|"
+            "pop 1|push 3|token \\n|pop 3|answer 3|"
+            "line 3\\xff 2|token 3|push 3|token \\xff|");
+  EXPECT_EQ(capture.text(),
+            std::string(calc::BANNER) + calc::PROMPT +
+                "push  sp:0  val:1\npush  sp:1  val:2\npop   sp:1  val:2\n"
+                "pop   sp:0  val:1\npush  sp:0  val:3\npop   sp:0  val:3\n"
+                "answer : 3\n" +
+                calc::PROMPT + "push  sp:0  val:3\n" + calc::QUIT);
   while (calc::depth() > 0) calc::pop();
   capture.text();
 }

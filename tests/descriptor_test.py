@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """What the program owes the processes it shares its descriptors with.
 
-    descriptor_test.py [--stdio] PROGRAM [LAUNCHER...]
+    descriptor_test.py [--stdio] CALC_FACTS PROGRAM [LAUNCHER...]
 
 - A stdin or a stdout that a parent left non-blocking: a read or a write
   says EAGAIN where it would wait, and the program waits all the same, for
@@ -10,6 +10,8 @@
   it reports the error with status 1, and what the reader got is the start
   of the transcript, with no hole in it, though later writes would have
   found room (and, after a read error, the closing banner).
+- A read error in the middle of a line ends the run before that line is
+  evaluated, with status 1 and its one line on stderr.
 - A stdin shared with the next command: the program leaves it where the
   bytes it used end, as the C library does on a file, so that the next
   reader gets the rest; also where the run starts beyond 2 GiB and 4 GiB,
@@ -17,15 +19,18 @@
 """
 import fcntl
 import os
+import socket
 import subprocess
 import sys
 import tempfile
 import threading
 import time
 
+import facts
+
 LINE = b"1 2 +\n"
 EAGAIN_REASON = "Resource temporarily unavailable"
-QUIT = b"*********  Quit  **********\n"
+QUIT = None  # the closing banner, from calc_facts
 
 
 def file_of(data):
@@ -125,13 +130,39 @@ def shared_stdin_is_handed_on(cmd, stdio):
     return None
 
 
+def read_error_cuts_no_line(cmd, stdio):
+    # A read error in the middle of a line ends the run before that line:
+    # the part read so far is not evaluated, as if the input had ended in
+    # front of it. A socket whose peer went away with unread bytes says
+    # ECONNRESET once the bytes sent before are read.
+    whole = b"1 2 +\n"
+    a, b = socket.socketpair()
+    b.send(b"unread")   # waits, unread, in front of the peer a
+    a.send(whole + b"0.5")
+    a.close()           # b's next read after "0.5" fails
+    proc = subprocess.run(cmd, stdin=b, stdout=subprocess.PIPE,
+                          stderr=subprocess.PIPE)
+    b.close()
+    err = proc.stderr.decode().replace("\r", "")
+    want = transcript(cmd, whole)
+    if (proc.returncode != 1 or err.count("\n") != 1
+            or "read error: Connection reset by peer" not in err
+            or proc.stdout != want):
+        return (f"read error in a line: status {proc.returncode}, stderr "
+                f"{err!r}, stdout {proc.stdout[-60:]!r}, want status 1, "
+                f"one read error and the transcript of {whole!r}")
+    return None
+
+
 def main(args):
+    global QUIT
     stdio = args[:1] == ["--stdio"]
     args = args[1:] if stdio else args
-    cmd = args[1:] + args[:1]
+    cmd = args[2:] + args[1:2]
+    QUIT = facts.load(args[2:] + args[:1])["quit"]
     failed = 0
     for check in (nonblocking_output_waits, nonblocking_input_waits,
-                  shared_stdin_is_handed_on):
+                  shared_stdin_is_handed_on, read_error_cuts_no_line):
         why = check(cmd, stdio)
         print(f"FAIL {why}" if why else f"ok   {check.__name__}")
         failed |= why is not None

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kDoubles = 1e8;  // at SCALE 1
 constexpr double kTokens = 1e7;
-constexpr int kPrecs[] = {6, 8};
+constexpr int kPrecs[] = {calc::TRACE_PREC, calc::ANSWER_PREC};
 constexpr uint64_t kPow10[] = {
     1, 10, 100, 1000, 10000, 100000, 1000000, 10000000, 100000000, 1000000000};
 

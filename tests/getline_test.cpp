@@ -17,22 +17,23 @@ struct LineCase {
 };
 
 const string kEnd(1, '\xff');
+constexpr size_t kRoom = calc::MAX_LINE - 1;  // bytes in front of the NUL
 
 std::vector<LineCase> LineCases() {
   return {
       {"empty line", "\n", {"\n", kEnd}},
       {"end of input at once", "", {kEnd}},
       {"text then end of input", "1 2", {"1 2" + kEnd}},
-      {"98 bytes fit with the newline",
-       string(98, 'a') + "\n",
-       {string(98, 'a') + "\n", kEnd}},
-      // The 99th byte fills the buffer; the newline must stay unread.
-      {"99 bytes leave the newline",
-       string(99, 'b') + "\n",
-       {string(99, 'b'), "\n", kEnd}},
-      {"150 bytes are cut after 99",
-       string(150, 'c') + "\n",
-       {string(99, 'c'), string(51, 'c') + "\n", kEnd}},
+      {"a line one byte short of the room fits with its newline",
+       string(kRoom - 1, 'a') + "\n",
+       {string(kRoom - 1, 'a') + "\n", kEnd}},
+      // The last byte of the room fills the buffer; the newline stays unread.
+      {"a line that fills the room leaves the newline",
+       string(kRoom, 'b') + "\n",
+       {string(kRoom, 'b'), "\n", kEnd}},
+      {"a longer line is cut where the room ends",
+       string(kRoom + 51, 'c') + "\n",
+       {string(kRoom, 'c'), string(51, 'c') + "\n", kEnd}},
       {"two lines", "3 4 +\n5\n", {"3 4 +\n", "5\n", kEnd}},
       {"NUL and high bytes are stored as read",
        string("7\0 8\x80\n", 6),

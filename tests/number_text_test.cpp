@@ -22,7 +22,8 @@ namespace {
 // Returns "" when put_g writes f exactly as snprintf does with "%g" and
 // "%.8g" (NaNs and infinities spelled alike on every system), or else a
 // description of the first difference.
-std::string Differs(double f, std::initializer_list<int> precs = {6, 8}) {
+std::string Differs(double f, std::initializer_list<int> precs = {
+                                  calc::TRACE_PREC, calc::ANSWER_PREC}) {
   for (int prec : precs) {
     char want[64];
     char got[64];

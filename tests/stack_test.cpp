@@ -17,7 +17,7 @@ class Stack : public testing::Test {
   void SetUp() override {
     for (int i = 0; i <= calc::MAX_STACK; ++i) {
       calc::pop();
-      if (out_.text() == "error: stack empty\n") return;
+      if (out_.text() == calc::STACK_EMPTY) return;
     }
     FAIL() << "stack does not empty";
   }
@@ -40,10 +40,8 @@ TEST_F(Stack, EmptyPopReportsAndYieldsZero) {
   EXPECT_EQ(calc::pop(), 0.0);
   EXPECT_EQ(calc::pop(), 0.0);
   calc::push(5);
-  EXPECT_EQ(out_.text(),
-            "error: stack empty\n"
-            "error: stack empty\n"
-            "push  sp:0  val:5\n");
+  EXPECT_EQ(out_.text(), string(calc::STACK_EMPTY) + calc::STACK_EMPTY +
+                             "push  sp:0  val:5\n");
 }
 
 TEST_F(Stack, FullStackDropsTheValue) {
@@ -51,9 +49,9 @@ TEST_F(Stack, FullStackDropsTheValue) {
   string filled = out_.text();
   EXPECT_EQ(filled.substr(filled.size() - 22), "\npush  sp:99  val:100\n");
   calc::push(101);
-  EXPECT_EQ(out_.text(), "error: stack full, can't push 101\n");
+  EXPECT_EQ(out_.text(), string(calc::STACK_FULL) + "101\n");
   calc::push(-2.5);
-  EXPECT_EQ(out_.text(), "error: stack full, can't push -2.5\n");
+  EXPECT_EQ(out_.text(), string(calc::STACK_FULL) + "-2.5\n");
   EXPECT_EQ(calc::pop(), 100);
   calc::push(7);
   EXPECT_EQ(out_.text(), "pop   sp:99  val:100\npush  sp:99  val:7\n");

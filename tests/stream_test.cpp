@@ -18,7 +18,7 @@ TEST(Stream, NothingIsReadAfterAFailedWrite) {
   ASSERT_NE(ro, nullptr);
   StdinFeed feed("1 2 +\n3 4 +\n");
   FILE *saved = calc::write_to(ro);
-  calc::put("input > ", 8);
+  calc::put(calc::PROMPT, sizeof calc::PROMPT - 1);
   char s[calc::MAX_LINE];
   EXPECT_EQ(calc::getline(s, calc::MAX_LINE), 1);
   EXPECT_EQ(std::string(s), "\xff");

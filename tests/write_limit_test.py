@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """No lost output passes for success, wherever the write fails.
 
-    write_limit_test.py [--every N] PROGRAM [LAUNCHER...]
+    write_limit_test.py [--every N] CALC_FACTS PROGRAM [LAUNCHER...]
 
 Under an emulator, which starts slowly, --every N takes every Nth count of
 lines only.
@@ -20,9 +20,8 @@ import subprocess
 import sys
 import tempfile
 
-BANNER = b"**** Postfix Nortation ****\n"
-EMPTY_LINE = b"input > error: stack empty\nanswer : 0\n"
-QUIT = b"input > *********  Quit  **********\n"
+import facts
+
 ERROR = b"postfix_nortation_calc: write error: File too large\n"
 
 
@@ -33,14 +32,18 @@ def limited(kib):
     return setup
 
 
-def main(cmd, every):
+def main(cmd, every, texts):
+    # An empty line pops the empty stack and answers 0.
+    empty_line = (texts["prompt"] + texts["stack_empty"] + texts["answer"]
+                  + b"0\n")
     failures = 0
     runs = 0
     with tempfile.TemporaryDirectory() as tmp:
         out_path = os.path.join(tmp, "out")
         for kib in (4, 8, 12):
             for lines in range(1, 441, every):
-                want = BANNER + EMPTY_LINE * lines + QUIT
+                want = (texts["banner"] + empty_line * lines
+                        + texts["prompt"] + texts["quit"])
                 with open(out_path, "wb") as out:
                     res = subprocess.run(cmd, input=b"\n" * lines, stdout=out,
                                          stderr=subprocess.PIPE,
@@ -70,4 +73,5 @@ if __name__ == "__main__":
     if args[0] == "--every":
         every = int(args[1])
         args = args[2:]
-    sys.exit(main(args[1:] + args[:1], every))
+    launcher = args[2:]
+    sys.exit(main(launcher + args[1:2], every, facts.load(launcher + args[:1])))

@@ -107,16 +107,16 @@ Module['preRun'].push(function() {
     }
   }
 
-  // A native program that writes into a closed pipe dies of SIGPIPE, which
-  // the shell reports as status 141; Node.js ignores the signal, so the
-  // status is given by hand.
+  // Node.js ignores SIGPIPE, whatever its parent left it, and cannot tell
+  // what that was: a write into a pipe whose reader has gone fails with
+  // EPIPE, which the program reports as a native one does with SIGPIPE
+  // ignored (status 1 and the reason), so that the failure is never silent.
   function nodeWrite(fd, data) {
     var fs = require('fs');
     for (var done = 0; done < data.length;) {
       try {
         done += fs.writeSync(fd, data, done, data.length - done);
       } catch (e) {
-        if (e.code === 'EPIPE') process.exit(141);
         if (e.code !== 'EAGAIN') throw e;
         pause();
       }

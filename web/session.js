@@ -9,9 +9,10 @@
 //     bytes; tokens: where each starts and ends in its read's bytes
 //   steps: each output line of a read: its read, its token (counted within
 //     the read), where it starts and ends in the output, its kind (an index
-//     into kinds.names), the value the bridge gave, for a push the number of
-//     its token's pops that made the value (pops), and the stack after it
-//     as a node {depth, value, below}, shared with the steps around it
+//     into the kinds table), the value the bridge gave, for a push the
+//     number of its token's pops that made the value (pops), and the stack
+//     after it as a node {depth, value, below}, shared with the steps around
+//     it
 
 import {noKinds} from './kinds.js';
 
@@ -94,7 +95,7 @@ export const newSession = () => ({
 });
 
 export const stepCount = (s) => s.steps.read.length;
-export const kindOf = (s, k) => s.kinds.names[s.steps.kind.data[k]];
+export const kindOf = (s, k) => s.kinds[s.steps.kind.data[k]].name;
 
 // Step k as an object: {read, token, start, end, kind, value, pops, node}.
 export function stepAt(s, k) {

@@ -7,7 +7,7 @@
 
 import {allBytes} from './bytes.js';
 import {render} from './draw.js';
-import {isError} from './kinds.js';
+import {isError, precisionOf} from './kinds.js';
 import {isLevel, LEVELS, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {asked, clearRecord, judge, memoryStorage, newPredict, openRecord, record} from './predict.js';
@@ -367,7 +367,7 @@ export const check = (guess) => update(() => {
           guess, {
             value: s.steps.value[k],
             error: isError(s.kinds, kind),
-            precision: s.kinds.precision[kind]
+            precision: precisionOf(s.kinds, kind)
           },
           state.format));
   record(state.record, result);
