@@ -262,12 +262,12 @@ fresh-test:
 PREFIX ?= /usr/local
 prefix ?= $(PREFIX)
 install: all
-	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
+	@DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
 
 # Removes what make install with the same prefix and DESTDIR put in place,
 # and the directories it made once they are empty.
 uninstall:
-	DESTDIR="$(DESTDIR)" sh cmake/install.sh uninstall "$(prefix)"
+	@DESTDIR="$(DESTDIR)" sh cmake/install.sh uninstall "$(prefix)"
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
           web/*.cpp web/*.js wasm/*.js web/tests/*.mjs

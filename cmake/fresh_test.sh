@@ -85,7 +85,7 @@ echo "install and uninstall by prefix: ok"
 cd /home/user/calc
 make install >/dev/null
 stops user 2 "sudo chown -R user build" make
-stops user 1 "sudo make uninstall" make uninstall
+stops user 2 "sudo make uninstall" make uninstall
 chown -R user: build
 su user -c 'cd ~/calc && make >/dev/null' || fail "the user's make after chown"
 make uninstall
