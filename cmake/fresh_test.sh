@@ -43,6 +43,7 @@ stops() {
 cd /root/calc
 useradd -m user
 useradd -m admin
+echo "127.0.1.1 $(hostname)" >>/etc/hosts  # or sudo warns that it is unknown
 echo 'admin ALL=(ALL) NOPASSWD: ALL' >/etc/sudoers.d/admin
 git clone -q /root/calc /home/user/calc && chown -R user: /home/user/calc
 cd /home/user/calc
@@ -101,11 +102,11 @@ cd /root/calc
 
 make package >/root/package.out 2>&1 || { cat /root/package.out; fail "make package"; }
 echo "make package: $(grep '^Depends' /root/package.out)"
-apt-get install -qq ./build/release/*.deb >/dev/null
+apt-get install -qq ./build/release/*.deb >/dev/null 2>&1
 batch=$(sed -n '/^A batch run/,/^\.EE/p' doc/postfix_nortation_calc.1 |
   sed -e '1,/^\.EX/d' -e '/^\.EE/d' -e 's/\\-/-/g')
 (sh -c "$batch") && cmp ~/trace.txt examples/exercises.out || fail "the manual's $batch"
-apt-get remove -qq postfix-nortation-calc >/dev/null
+apt-get remove -qq postfix-nortation-calc >/dev/null 2>&1
 echo "the .deb installs, and the manual's batch run gives examples/exercises.out"
 
 # The source release, and make dist within it, where there is no git.
@@ -134,7 +135,8 @@ git clone -q /root/calc /home/admin/calc && chown -R admin: /home/admin/calc
 su admin -c 'cd ~/calc && make man' </dev/null >/root/man.out 2>&1 ||
   { cat /root/man.out; fail "make man as a sudo user"; }
 grep -q '^installing: man-db' /root/man.out || fail "make man installed no man-db"
-grep -q 'debconf' /root/man.out && { cat /root/man.out; fail "debconf spoke"; }
+grep -q 'debconf: unable to initialize' /root/man.out &&
+  { cat /root/man.out; fail "debconf looked for a terminal"; }
 echo "make man as a sudo user: installed man-db, debconf quiet"
 CHECK
 mmdebstrap --quiet --variant=apt \

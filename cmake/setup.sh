@@ -33,10 +33,11 @@ check_build() {
 group() { sed -n "s/^$1: *//p" cmake/debian-packages; }
 is_group() { grep -q "^$1:" cmake/debian-packages; }
 
-# The packages a preset names. Reading them takes CMake, installed first.
+# The packages a preset names. Reading them takes CMake, installed first
+# with the groups asked for.
 preset_packages() {
   command -v cmake >/dev/null 2>&1 ||
-    sh cmake/setup.sh --no-build toolchain || exit
+    sh cmake/setup.sh --no-build toolchain $groups || exit
   cmake -DPACKAGES="$1" -P cmake/presets.cmake 2>/dev/null ||
     stop "setup.sh: no group or configure preset named $1"
 }
@@ -47,6 +48,10 @@ build=yes
 names=$*
 [ "$names" != all ] ||
   names="$(sed -n 's/^\([a-z0-9-]*\):.*/\1/p' cmake/debian-packages) ports"
+groups=
+for name in $names; do
+  ! is_group "$name" || groups="$groups $name"
+done
 wanted=
 for name in $names; do
   if is_group "$name"; then
