@@ -97,7 +97,7 @@ su user -c 'cd ~/calc && make install prefix=$HOME/.local >/dev/null &&
 echo "a user's install after root's: ok"
 git clone -q /root/calc /home/user/ro && chmod -R a-w /home/user/ro
 cd /home/user/ro
-stops user 2 "this tree is read-only" make
+stops user 2 "this tree is read-only.*git clone" make
 cd /root/calc
 
 make package >/root/package.out 2>&1 || { cat /root/package.out; fail "make package"; }

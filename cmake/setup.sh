@@ -18,16 +18,17 @@ stop() { echo "$*" >&2; exit 2; }
 
 # The build folder and the folders in it: writable, or makeable here.
 check_build() {
-  readonly="this tree is read-only ($(pwd)): clone it where you can write:"
-  readonly="$readonly git clone $(pwd) ~/postfix_nortation_calc"
+  copy="cp -R $(pwd) ~/postfix_nortation_calc"
+  [ ! -e .git ] || copy="git clone $(pwd) ~/postfix_nortation_calc"
+  ro="this tree is read-only ($(pwd)): copy it where you can write: $copy"
   for dir in build build/*/; do
     [ -d "$dir" ] && [ ! -w "$dir" ] || continue
-    [ -w . ] || stop "$readonly"
+    [ -w . ] || stop "$ro"
     stop "${dir%/} belongs to $(ls -ld "$dir" | awk '{print $3}'), not to" \
       "you (sudo make install before make?): sudo chown -R $(id -un) build," \
       "or sudo rm -rf build"
   done
-  [ -d build ] || [ -w . ] || stop "$readonly"
+  [ -d build ] || [ -w . ] || stop "$ro"
 }
 
 group() { sed -n "s/^$1: *//p" cmake/debian-packages; }
