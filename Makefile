@@ -239,7 +239,8 @@ package-windows:
 DIST = build/postfix-nortation-calc-$(VERSION).tar
 dist:
 	$(SETUP)
-	@git rev-parse -q --verify HEAD >/dev/null 2>&1 || { echo "make dist" \
+	@[ "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$(CURDIR)" ] && \
+	  git rev-parse -q --verify HEAD >/dev/null || { echo "make dist" \
 	  "archives the last commit of a git clone, and this tree is none" \
 	  "(a release tarball is already a source release)" >&2; exit 2; }
 	git archive --format=tar --prefix=postfix-nortation-calc-$(VERSION)/ \
