@@ -262,8 +262,12 @@ fresh-test:
 # DESTDIR removes it, after make clean and other installs too.
 PREFIX ?= /usr/local
 prefix ?= $(PREFIX)
+# Through sudo in the user's own tree, the build made as root goes back to
+# the user, whose next make would find it root's.
 install: all
 	@DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
+	@[ -z "$${SUDO_UID:-}" ] || [ "$$(ls -nd . | awk '{print $$3}')" != "$$SUDO_UID" ] || \
+	  chown -R "$$SUDO_UID:$${SUDO_GID:-$$SUDO_UID}" build
 
 # Removes what make install with the same prefix and DESTDIR put in place,
 # and the directories it made once they are empty.
@@ -284,5 +288,4 @@ format-check:
 
 clean:
 	@rm -rf build 2>/dev/null || { echo "cannot remove all of build/" \
-	  "(made by sudo make install before make?): sudo rm -rf build" >&2; \
-	  exit 2; }
+	  "(made by an install as root?): sudo rm -rf build" >&2; exit 2; }

@@ -81,8 +81,8 @@ make uninstall prefix=/opt/b
 clean "install"
 echo "install and uninstall by prefix: ok"
 
-# A user's tree, installed from by root before the user's make (as sudo
-# make install would), then by the user.
+# A user's tree, installed from by root before the user's make (as su -c
+# 'make install' would), then by the user.
 cd /home/user/calc
 make install >/dev/null
 stops user 2 "sudo chown -R user build" make
@@ -138,6 +138,10 @@ grep -q '^installing: man-db' /root/man.out || fail "make man installed no man-d
 grep -q 'debconf: unable to initialize' /root/man.out &&
   { cat /root/man.out; fail "debconf looked for a terminal"; }
 echo "make man as a sudo user: installed man-db, debconf quiet"
+su admin -c 'cd ~/calc && rm -rf build && sudo make install prefix=/opt/c >/dev/null &&
+  make >/dev/null && sudo make uninstall prefix=/opt/c' </dev/null ||
+  fail "a sudo user's make after sudo make install"
+echo "a sudo user's make after sudo make install: ok"
 CHECK
 mmdebstrap --quiet --variant=apt \
   --include=g++,cmake,make,git,ca-certificates,passwd,sudo \

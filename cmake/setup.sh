@@ -25,7 +25,7 @@ check_build() {
     [ -d "$dir" ] && [ ! -w "$dir" ] || continue
     [ -w . ] || stop "$ro"
     stop "${dir%/} belongs to $(ls -ld "$dir" | awk '{print $3}'), not to" \
-      "you (sudo make install before make?): sudo chown -R $(id -un) build," \
+      "you (made by an install as root?): sudo chown -R $(id -un) build," \
       "or sudo rm -rf build"
   done
   [ -d build ] || [ -w . ] || stop "$ro"
