@@ -9,9 +9,10 @@
 //   writeBytes(fd, data) writes all of data to fd 1 or 2, or throws an
 //                        Error whose code is a Node.js one (EPIPE, ENOSPC)
 // Under Node.js they default to the process's descriptors 0, 1 and 2; the
-// web page sets its own. The C library's stdout buffer is flushed before each
-// read that may wait, so that a prompt shows before the program waits for a
-// typed line, as on a terminal.
+// web page sets its own. No C stdio buffer holds output when a read may
+// wait: the program writes its output through its own buffer, each write
+// followed by fflush (write_all in src/sys.cpp), and its stderr is
+// unbuffered, so a prompt is out before the program waits for a typed line.
 
 Module['preRun'] = Module['preRun'] || [];
 Module['preRun'].push(function() {
@@ -155,7 +156,6 @@ Module['preRun'].push(function() {
   var input = {
     read: function(stream, buffer, offset, length) {
       if (length === 0) return 0;
-      Module['_fflush'](0);
       var data;
       try {
         data = read(length);

@@ -1,41 +1,14 @@
-// What a step means, in words: made from what the bridge said of it (its
-// kind and value, see web/bridge.cpp), the token it belongs to and the
-// stack after it, never from the text of the line the program wrote.
+// What a step means, in words, and what the learner is asked of it: made
+// from what the bridge said of it (its kind and value, see web/bridge.cpp),
+// the token it belongs to and the stack after it, never from the text of the
+// line the program wrote. Each function reads step k of session s.
 
-'use strict';
-
-// How a byte of a line shows in the chosen line: printable ASCII as it is,
-// the others as a symbol or a \xNN escape, so that each is seen.
-const BYTE_NAMES = {
-  0: '␀',
-  9: '⇥',
-  10: '⏎',
-  13: '␍',
-  255: 'EOF'
-};
-function shown(bytes) {
-  let s = '';
-  for (const b of bytes) {
-    if (BYTE_NAMES[b] !== undefined)
-      s += BYTE_NAMES[b];
-    else if (b < 32 || b > 126)
-      s += '\\x' + b.toString(16).padStart(2, '0');
-    else
-      s += String.fromCharCode(b);
-  }
-  return s;
-}
-
-// The words for a token's bytes where a caption names them.
-function named(bytes) {
-  if (bytes.length === 0 || bytes[0] === 0) return 'NUL';
-  if (bytes[0] === 10) return 'the line end';
-  return shown(bytes);
-}
+import {named, printable} from './bytes.js';
+import {kindOf, readAt, stepAt} from './session.js';
 
 // The steps of step k's token up to k (its first step first).
-function tokenSteps(k) {
-  const steps = session().steps;
+function tokenSteps(s, k) {
+  const steps = s.steps;
   let first = k;
   while (first > 0 && steps.read.data[first - 1] === steps.read.data[k] &&
          steps.token.data[first - 1] === steps.token.data[k])
@@ -45,40 +18,38 @@ function tokenSteps(k) {
   return all;
 }
 
-const isPop = (j) => kindOf(j) === 'pop' || kindOf(j) === 'empty';
-
-// Whether a kind of step writes an error line, as the bridge says.
-const isError = (kind) => state.errorKinds.includes(kind);
+const isPop = (s, j) => kindOf(s, j) === 'pop' || kindOf(s, j) === 'empty';
 
 // The operands in hand at step k: the values its token has popped and not
 // yet combined, the last popped first (the left operand before the right).
 // A push, an answer or a zero divisor uses them up.
-function held(k) {
-  if (!stepAt(k) || !isPop(k)) return [];
-  const values = session().steps.value;
-  return tokenSteps(k).filter(isPop).map((j) => values[j]).reverse();
+export function held(s, k) {
+  if (!stepAt(s, k) || !isPop(s, k)) return [];
+  return tokenSteps(s, k)
+      .filter((j) => isPop(s, j))
+      .map((j) => s.steps.value[j])
+      .reverse();
 }
 
 // The caption of step k: what it did, in words.
-function caption(k) {
-  const step = stepAt(k);
-  const read = readAt(step.read);
+export function caption(s, k) {
+  const step = stepAt(s, k);
+  const read = readAt(s, step.read);
   const token = read.tokens[step.token];
   const bytes = token ? read.bytes.subarray(token.start, token.end) : [];
   const value = step.value;
   switch (step.kind) {
     case 'push': {
-      const hand = k > 0 ? held(k - 1) : [];
-      const pops = tokenSteps(k).length - 1;
-      if (pops < 2 || hand.length < 2) return `push ${value}`;
-      return `push ${value} = ${hand[0]} ${shown(bytes)} ${hand[1]}`;
+      const hand = k > 0 ? held(s, k - 1) : [];
+      if (step.pops < 2 || hand.length < 2) return `push ${value}`;
+      return `push ${value} = ${hand[0]} ${printable(bytes)} ${hand[1]}`;
     }
     case 'full':
       return `stack full: ${value} is not pushed`;
     case 'pop':
       if (bytes[0] === 10) return `pop ${value}: the answer`;
       return `pop ${value}: the ${
-          tokenSteps(k).length === 1 ? 'right' : 'left'} operand`;
+          tokenSteps(s, k).length === 1 ? 'right' : 'left'} operand`;
     case 'empty':
       return 'stack empty: the pop gives 0';
     case 'answer':
@@ -99,7 +70,39 @@ function caption(k) {
 
 // What is announced for step k: its number in its line, then its caption,
 // so that the same words at another step are heard again.
-function spokenStep(k) {
-  const read = readAt(stepAt(k).read);
-  return `Step ${k - read.first + 1} of ${read.count}: ${caption(k)}`;
+export function spokenStep(s, k) {
+  const read = readAt(s, stepAt(s, k).read);
+  return `Step ${k - read.first + 1} of ${read.count}: ${caption(s, k)}`;
+}
+
+// What the learner is asked about step k, with where it is, so that the
+// same question at the next step is heard again.
+// The question names where the step comes from, never what it came to: a
+// push that finds the stack full, and a division by zero, are asked as the
+// push they would have been; a pop of an empty stack as a pop.
+export function question(s, k) {
+  const read = readAt(s, stepAt(s, k).read);
+  const where = `Line ${read.line + 1}, step ${k - read.first + 1}: `;
+  switch (kindOf(s, k)) {
+    case 'push':
+    case 'full':
+    case 'zero divisor':
+      return where + 'what does this push put on the stack?';
+    case 'pop':
+    case 'empty':
+      return where + 'what does this pop take off the stack?';
+    case 'answer':
+      return where + 'what is the answer?';
+    default:
+      return where + 'what happens at this step?';
+  }
+}
+
+// What a read of the line reader is in words: its line, or a part of it
+// when the program cut the line.
+export function partOf(s, r) {
+  const line = s.reads.line;
+  const cut = (r > 0 && line.data[r - 1] === line.data[r]) ||
+      (r + 1 < line.length && line.data[r + 1] === line.data[r]);
+  return cut ? `this part of line ${line.data[r] + 1}` : 'this line';
 }

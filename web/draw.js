@@ -1,17 +1,22 @@
-// The page's one renderer: render() draws everything from the state (the
-// session that program.js keeps, and the view that page.js keeps). The
-// transcript only grows: what the program wrote since the last render is
-// appended at its end, a block per line given. `drawn` is the renderer's
-// own record of what is on screen, so that it touches only what changed.
+// The page's one renderer: render(state) draws everything from the state
+// (state.js), which it only reads, and then does the one-shot effects the
+// state asks for. The transcript only grows: what the program wrote since
+// the last render is appended at its end, a block per line given. `drawn` is
+// the renderer's own record of what is on screen, so that it touches only
+// what changed.
 
-'use strict';
+import {printable} from './bytes.js';
+import {caption, held, partOf, question, spokenStep} from './captions.js';
+import {$, typingLine} from './dom.js';
+import {expressionsAt} from './expression.js';
+import {isError} from './kinds.js';
+import {LEVELS} from './levels.js';
+import {linkFits} from './links.js';
+import {asked, revealedOf, tally, verdictText} from './predict.js';
+import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
 
-const $ = (id) => document.getElementById(id);
 const GROUP_LINES = 50;  // transcript blocks in one group
 const echoDecoder = new TextDecoder();
-// The typing line, which moves from block to block (and out of the page
-// while a new session's transcript is made).
-const typingLine = $('line');
 
 // What is drawn of a session, from its start.
 const onScreen = () => ({
@@ -25,6 +30,7 @@ const onScreen = () => ({
   stepper: null,      // what the stepper's line and steps show, as a key
   node: null,         // the stack as drawn
   held: '',
+  expression: '',  // the expressions' step, as a key
 });
 
 const drawn = {
@@ -33,6 +39,7 @@ const drawn = {
   verdict: null,
   scrollPending: false,
   pinnedAt: -1,  // the transcript's scrollTop as scrollToEnd set it
+  limits: null,  // the limits the levels were named with
 };
 
 // Sets an element's text only when it changes, so that nothing is laid out
@@ -41,23 +48,29 @@ function setText(el, text) {
   if (el.textContent !== text) el.textContent = text;
 }
 
-function render() {
-  const s = state.session;
-  const v = state.view;
+// Draws the state; the state's one update() calls it, and nothing else.
+export function render(st) {
+  const s = st.session;
+  const v = st.view;
   document.body.dataset.state = s.ended ? 'ended' :
-      s.running || !state.engine        ? 'running' :
+      s.running || !s.engine            ? 'running' :
                                           'ready';
-  const added = drawTranscript(s);
-  drawControls(s, v);
-  drawStepper(s, v);
+  const added = drawTranscript(s, v);
+  drawControls(st, s, v);
+  drawStepper(st, s, v);
   drawNotes(s, v);
-  doEffects(v);
-  if (added && v.follow) scrollToEnd();
+  doEffects(s, v);
+  if (added && v.follow) scrollToEnd(s, v);
 }
+
+// Whether the transcript is scrolled where the renderer last put its end:
+// a scroll to there is the renderer's, not the reader's.
+export const pinned = (t) => t.scrollTop === drawn.pinnedAt;
 
 // The one-shot effects the page asked for since the last render, in order:
 // each is done once, after what is drawn has changed.
-function doEffects(v) {
+function doEffects(s, v) {
+  const q = asked(v.predict, stepCount(s));
   for (const {kind, value} of v.effects.splice(0)) {
     if (kind === 'line') {
       typingLine.value = value;
@@ -67,19 +80,67 @@ function doEffects(v) {
       $('step-title').scrollIntoView({block: 'start'});
     } else if (kind === 'say step') {
       // The live region tells a step only once it is shown.
-      if (v.chosen < shownSteps() && stepAt(v.chosen))
-        $('step-said').textContent = spokenStep(v.chosen);
+      if (v.chosen < revealedOf(v.predict, stepCount(s)) && stepAt(s, v.chosen))
+        $('step-said').textContent = spokenStep(s, v.chosen);
     } else if (kind === 'say run') {
       $('run-said').textContent = value;
+    } else if (kind === 'focus') {
+      focus(s, q, value);
+    } else if (kind === 'keep focus') {
+      keepFocus(value);
+    } else if (kind === 'answered') {
+      // The keys go on to the next question (Reveal too leaves them there),
+      // and back to the typing line once every step is answered.
+      if (q >= 0)
+        $('guess').focus({preventScroll: true});
+      else if (!typingLine.disabled)
+        typingLine.focus({preventScroll: true});
     }
   }
+}
+
+// Where the keys go next: to the guess while a step is asked, else to the
+// typing line, or to the transcript once the input has ended. At a run's
+// end ('after run'), a line typed in predict mode is then predicted: the
+// stepper, with the question, comes into view; else the keys move only from
+// a control that the render took away ('if lost').
+function focus(s, q, when) {
+  const typing = document.activeElement === typingLine;
+  if (when === 'after run' && q >= 0 && typing)
+    $('step-title').scrollIntoView({block: 'start'});
+  else if (when !== 'always' && !lostFocus())
+    return;
+  const to = q >= 0 ? $('guess') : s.ended ? $('transcript') : typingLine;
+  to.focus({preventScroll: true});
+}
+
+// Whether the focus was on a control that the last render took away, such
+// as Stop at the end of a run, or End of input once the input has ended.
+function lostFocus() {
+  const at = document.activeElement;
+  // (closest, not a layout: the page hides with the hidden attribute)
+  return !at || at === document.body || at.disabled ||
+      at.closest('[hidden]') !== null;
+}
+
+// Previous and Next, each the other's partner: a button that a step turns
+// off hands the focus to its partner, so that the keyboard stays in the
+// stepper.
+const PARTNER = {
+  prev: 'next',
+  next: 'prev'
+};
+function keepFocus(button) {
+  const partner = $(PARTNER[button.id] ?? '');
+  if (partner && button.disabled && document.activeElement !== partner)
+    partner.focus();
 }
 
 // --- The console ----------------------------------------------------------
 
 // Appends what the program wrote since the last render; a new block at each
 // line's echo. Returns whether anything was added.
-function drawTranscript(s) {
+function drawTranscript(s, v) {
   const t = $('transcript');
   if (drawn.session !== s) {
     Object.assign(drawn, {session: s}, onScreen());
@@ -94,8 +155,9 @@ function drawTranscript(s) {
   }
   const before = drawn.outAt;
   // In predict mode, output up to the step being asked.
-  const end = shownSteps() < stepCount() ? s.steps.start.data[shownSteps()] :
-                                           s.out.length;
+  const revealed = revealedOf(v.predict, stepCount(s));
+  const end =
+      revealed < stepCount(s) ? s.steps.start.data[revealed] : s.out.length;
   while (drawn.echoAt < s.echoes.length && s.echoes[drawn.echoAt].at <= end) {
     const echo = s.echoes[drawn.echoAt++];
     // The prompt's line goes with the echo, into the new block.
@@ -155,7 +217,7 @@ function keepLineAtEnd() {
 // Once a frame at most, after the frame's changes. Groups that come into
 // view are laid out only in the frame after, and may be taller than the
 // room kept for them: the end is pinned again until it holds.
-function scrollToEnd(tries = 10) {
+function scrollToEnd(s, v, tries = 10) {
   if (drawn.scrollPending) return;
   drawn.scrollPending = true;
   requestAnimationFrame(() => {
@@ -164,10 +226,10 @@ function scrollToEnd(tries = 10) {
     t.scrollTop = t.scrollHeight;
     drawn.pinnedAt = t.scrollTop;
     // (not while a run goes on: its next slice pins the end anyway)
-    if (state.session.running) return;
+    if (s.running) return;
     requestAnimationFrame(() => {
       const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
-      if (!atEnd && state.view.follow && tries > 1) scrollToEnd(tries - 1);
+      if (!atEnd && v.follow && tries > 1) scrollToEnd(s, v, tries - 1);
     });
   });
 }
@@ -180,8 +242,8 @@ const SAVE_TITLES = {
 };
 const SAVE_OFF = 'Off while a step is asked: the file would hold its answer';
 
-function drawControls(s, v) {
-  const closed = s.ended || !state.engine;
+function drawControls(st, s, v) {
+  const closed = s.ended || !s.engine;
   typingLine.disabled = closed;
   typingLine.hidden = s.ended;
   $('eof').disabled = closed;
@@ -193,93 +255,100 @@ function drawControls(s, v) {
   $('hist-prev').disabled = closed || v.historyAt === 0;
   $('hist-next').disabled = closed || v.historyAt >= v.history.length;
   // While a step is asked, the output would give its answer away.
-  const asking = asked() >= 0;
+  const asking = asked(v.predict, stepCount(s)) >= 0;
   for (const id of ['save', 'save-echo']) {
     $(id).disabled = s.out.length === 0 || asking;
     const title = asking ? SAVE_OFF : SAVE_TITLES[id];
     if ($(id).title !== title) $(id).title = title;
   }
-  $('save-input').disabled = s.fedBytes === 0;
-  $('copy-link').disabled = !linkFits(s);
+  $('save-input').disabled = s.givenBytes === 0;
+  $('copy-link').disabled = !sessionLinkFits(st);
   $('run-status').hidden = !(s.running && s.big);
-  $('progress').max = Math.max(1, s.fedBytes);
+  $('progress').max = Math.max(1, s.givenBytes);
   $('progress').value = s.readBytes;
   $('link').hidden = !v.link;
   if (v.link) {
     $('link').href = v.link.href;
     setText($('link'), v.link.copied ? 'link copied' : 'link to this session');
   }
+  drawLevels(st);
+  const speed = String(v.speed);
+  if ($('speed').value !== speed) $('speed').value = speed;
+  $('play-on').checked = v.playOn;
+}
+
+const sessionLinkFits = (st) => linkFits(
+    st.base, st.session.givenBytes, st.session.ended || st.session.closing);
+
+// The exercise levels, named with the program's limits once it has given
+// them, and the one chosen.
+function drawLevels(st) {
+  const select = $('level');
+  if (drawn.limits !== st.limits) {
+    drawn.limits = st.limits;
+    select.replaceChildren(...LEVELS.map((level, i) => {
+      const option = document.createElement('option');
+      option.value = String(i + 1);
+      option.textContent = `${i + 1}. ${level.name(st.limits)}`;
+      return option;
+    }));
+  }
+  if (select.value !== String(st.level)) select.value = String(st.level);
 }
 
 // --- The stepping pane ----------------------------------------------------
 
-// The stack before any step.
-const EMPTY_STACK = {
-  depth: 0,
-  value: '',
-  below: null
-};
-
 // What the stepper shows: the chosen step on its line, or, while step q is
 // asked, its line and token with the steps before it (the last of them, in
 // this line, as the one shown). Null before any step.
-function stepperView(v, q) {
+function stepperView(s, v, q) {
   if (q < 0) {
-    const step = stepAt(v.chosen);
+    const step = stepAt(s, v.chosen);
     if (!step) return null;
-    const read = readAt(step.read);
+    const read = readAt(s, step.read);
     const at = v.chosen - read.first;
     return {
       read,
       token: step.token,
       k: v.chosen,
-      shown: read.count,
+      count: read.count,
       node: step.node,
       marked: read.tokens.length,
-      pos: `Step ${at + 1} of ${read.count} of ${partOf(step.read)}; ${
-          v.chosen + 1} of ${stepCount()} in all.`
+      pos: `Step ${at + 1} of ${read.count} of ${partOf(s, step.read)}; ${
+          v.chosen + 1} of ${stepCount(s)} in all.`
     };
   }
-  const step = stepAt(q);
-  const read = readAt(step.read);
+  const step = stepAt(s, q);
+  const read = readAt(s, step.read);
   return {
     read,
     token: step.token,
     k: q - 1 >= read.first ? q - 1 : -1,
-    shown: q - read.first,
-    node: q > 0 ? stepAt(q - 1).node : EMPTY_STACK,
-    marked: step.token + 1,      // the tokens after it are not cut yet
-    typed: lineFrom(step.read),  // the rest stands as given, uncut
+    count: q - read.first,
+    node: q > 0 ? s.steps.node[q - 1] : EMPTY_STACK,
+    marked: step.token + 1,         // the tokens after it are not cut yet
+    typed: lineFrom(s, step.read),  // the rest stands as given, uncut
     // whether the line is cut is the program's to tell, at its step
     pos: `Step ${q - read.first + 1} of this line is asked.`
   };
 }
 
-// What a read of the line reader is in words: its line, or a part of it
-// when the program cut the line.
-function partOf(r) {
-  const line = state.session.reads.line;
-  const cut = (r > 0 && line.data[r - 1] === line.data[r]) ||
-      (r + 1 < line.length && line.data[r + 1] === line.data[r]);
-  return cut ? `this part of line ${line.data[r] + 1}` : 'this line';
-}
-
-function drawStepper(s, v) {
-  const q = asked();
-  drawPredict(v, q);
-  const view = stepperView(v, q);
+function drawStepper(st, s, v) {
+  const q = asked(v.predict, stepCount(s));
+  drawPredict(st, s, v, q);
+  const view = stepperView(s, v, q);
   const stepping = view !== null && q < 0;  // nothing moves while asked
   const playing = v.playing !== null;
   $('play').disabled = !stepping;
   setText($('play'), playing ? 'Pause' : 'Play');
   $('play').setAttribute('aria-pressed', String(playing));
   $('prev').disabled = !stepping || view.k === 0;
-  $('next').disabled = !stepping || view.k === stepCount() - 1;
+  $('next').disabled = !stepping || view.k === stepCount(s) - 1;
   $('reset').disabled = !stepping;
-  $('scrub').disabled = !stepping || view.shown < 2;
-  drawStack(view ? view.node : s.node);
-  drawHeld(view && view.k >= 0 ? held(view.k) : []);
-  drawExpression(view);
+  $('scrub').disabled = !stepping || view.count < 2;
+  drawStack(st, view ? view.node : s.node);
+  drawHeld(view && view.k >= 0 ? held(s, view.k) : []);
+  drawExpression(s, view);
   if (!view) {
     if (drawn.stepper) {
       $('chosen').replaceChildren();
@@ -302,14 +371,14 @@ function drawStepper(s, v) {
     scrub.setAttribute(
         'aria-valuetext', `step ${k - read.first + 1} of ${read.count}`);
   }
-  const key = `${q} ${k} ${view.shown}`;
+  const key = `${q} ${k} ${view.count}`;
   const moved = drawn.stepper !== key;
   if (moved) {
     drawChosen(read, view.token, view.marked, view.typed);
-    drawSteps(read.first, view.shown, k);
+    drawSteps(s, read.first, view.count, k);
     drawn.stepper = key;
   }
-  setText($('caption'), k >= 0 ? caption(k) : '');
+  setText($('caption'), k >= 0 ? caption(s, k) : '');
   setText($('chosen-no'), String(read.line + 1));
   setText($('step-pos'), view.pos);
   chooseBlock(drawn.blocks[read.line] || null);
@@ -319,39 +388,38 @@ function drawStepper(s, v) {
 }
 
 // The exercise: the mode, the question, the verdict and the score.
-function drawPredict(v, q) {
+function drawPredict(st, s, v, q) {
   const p = v.predict;
+  const results = st.record.results;
   $('predict').setAttribute('aria-pressed', String(p.on));
   setText($('predict'), p.on ? 'Predicting: show all' : 'Predict each step');
   $('quiz').hidden = !p.on;
-  $('copy-exercise').disabled =
-      !linkFits(state.session) || state.session.fedBytes === 0;
-  $('save-results').disabled = p.results.length === 0;
+  $('copy-exercise').disabled = !sessionLinkFits(st) || s.givenBytes === 0;
+  $('save-results').disabled = results.length === 0;
   const guess = $('guess');
   guess.disabled = q < 0;
   $('reveal').disabled = q < 0;
   setText(
       $('guess-prompt'),
-      q >= 0 ? question(q) :
+      q >= 0 ? question(s, q) :
                'Type a line: you will predict each of its steps.');
   const verdict = $('verdict');
-  if (p.verdict === null) {
+  if (v.verdict === null) {
     setText(verdict, '');
     delete verdict.dataset.right;
     delete verdict.dataset.result;
-  } else if (drawn.verdict !== p.verdict) {
-    verdict.dataset.right = String(p.verdict.result === 'right');
-    verdict.dataset.result = p.verdict.result;
-    setText(verdict, verdictText(p.verdict));
+  } else if (drawn.verdict !== v.verdict) {
+    verdict.dataset.right = String(v.verdict.result === 'right');
+    verdict.dataset.result = v.verdict.result;
+    setText(verdict, verdictText(v.verdict));
   }
-  drawn.verdict = p.verdict;
-  const right = p.results.filter((r) => r.result === 'right').length;
+  drawn.verdict = v.verdict;
+  const count = tally(results);
   const score = $('score');
-  score.dataset.right = String(right);
-  score.dataset.asked = String(p.results.length);
-  score.dataset.shown =
-      String(p.results.filter((r) => r.result === 'shown').length);
-  setText(score, `${right} of ${p.results.length} right`);
+  score.dataset.right = String(count.right);
+  score.dataset.results = String(count.results);
+  score.dataset.shown = String(count.revealed);
+  setText(score, `${count.right} of ${count.results} right`);
 }
 
 function chooseBlock(block) {
@@ -380,11 +448,11 @@ function drawChosen(read, current, marked, typed) {
     span.dataset.end = String(token.end);
     let end = token.end;
     if (token.end > token.start) {
-      span.textContent = shown(read.bytes.subarray(token.start, token.end));
+      span.textContent = printable(read.bytes.subarray(token.start, token.end));
       if (read.bytes[token.start] === 10) span.title = 'the line end';
     } else if (read.bytes[token.start] === 0) {  // an empty token at a NUL
       end = token.start + 1;
-      span.textContent = shown(read.bytes.subarray(token.start, end));
+      span.textContent = printable(read.bytes.subarray(token.start, end));
       span.title = 'a NUL byte';
     } else {  // the buffer's end, where a cut line stops
       span.textContent = 'cut';
@@ -401,7 +469,7 @@ function drawChosen(read, current, marked, typed) {
     const rest = document.createElement('span');
     rest.className = 'skipped';
     rest.dataset.skipped = '';
-    rest.textContent = shown(read.bytes.subarray(at));
+    rest.textContent = printable(read.bytes.subarray(at));
     const label = document.createElement('span');
     label.className = 'visually-hidden';
     label.textContent = ' (skipped)';
@@ -415,17 +483,17 @@ function drawChosen(read, current, marked, typed) {
 function gap(bytes) {
   const span = document.createElement('span');
   span.className = bytes.includes(9) ? 'gap tab' : 'gap';
-  span.textContent = shown(bytes);
+  span.textContent = printable(bytes);
   return span;
 }
 
 // The count steps from first, k the current one.
-function drawSteps(first, count, k) {
+function drawSteps(s, first, count, k) {
   const items = [];
   for (let j = first; j < first + count; ++j) {
     const li = document.createElement('li');
-    li.textContent = textOf(j);
-    if (isError(kindOf(j))) li.classList.add('error');
+    li.textContent = textOf(s, j);
+    if (isError(s.kinds, kindOf(s, j))) li.classList.add('error');
     if (j === k) li.setAttribute('aria-current', 'step');
     li.dataset.step = String(j);
     items.push(li);
@@ -446,7 +514,7 @@ function keepInView(list, item) {
 }
 
 // The top of the stack first, so that the slot that changes is in view.
-function drawStack(node) {
+function drawStack(st, node) {
   if (node === drawn.node) return;
   drawn.node = node;
   const items = [];
@@ -460,7 +528,7 @@ function drawStack(node) {
   setText(
       $('stack-count'),
       node.depth === 0 ? '(empty)' :
-                         `(${node.depth} of ${state.limits.stack} slots)`);
+                         `(${node.depth} of ${st.limits.stack} slots)`);
 }
 
 // The operands in hand, the left one first.
@@ -484,4 +552,84 @@ function drawNotes(s, v) {
   $('notice').hidden = v.notice === '';
   setText($('link-note'), v.linkNote);
   $('link-note').hidden = v.linkNote === '';
+}
+
+// --- The expressions ------------------------------------------------------
+
+// The chosen line as its expressions at the step shown (expression.js):
+// each value on the stack as the expression that made it, bottom first
+// (#infix), and the top one as a tree (#tree), drawn once per step.
+function drawExpression(s, view) {
+  const key = view ? `${view.read.first} ${view.k}` : '';
+  if (drawn.expression === key) return;
+  drawn.expression = key;
+  const stack = view ? expressionsAt(s, view.read, view.k) : [];
+  $('infix').replaceChildren(...stack.map((e) => {
+    const li = document.createElement('li');
+    li.dataset.infix = '';
+    li.append(...infixParts(e, []));
+    return li;
+  }));
+  $('infix-none').hidden = stack.length > 0;
+  const top = stack[stack.length - 1];
+  const tree = document.createElement('ul');
+  if (top) tree.append(treeItem(top));
+  $('tree').replaceChildren(...(top ? [tree] : []));
+  $('tree').setAttribute(
+      'aria-label',
+      top ? `The top value as a tree: ${
+                $('infix').lastElementChild.textContent}` :
+            'No value on the stack');
+}
+
+// The parts of an expression's infix text: each operation in parentheses,
+// each leaf marked where it did not come from the line's own numbers.
+function infixParts(e, parts) {
+  if (e.args) {
+    parts.push('(');
+    e.args.forEach((arg, i) => {
+      if (i > 0) parts.push(` ${e.text} `);
+      infixParts(arg, parts);
+    });
+    parts.push(')');
+  } else if (e.from === 'line') {
+    parts.push(e.text);
+  } else {
+    parts.push(leafSpan(e));
+  }
+  return parts;
+}
+
+// A leaf that is not one of the line's numbers, marked and explained.
+function leafSpan(e) {
+  const span = document.createElement('span');
+  span.className = e.from;
+  span.title = e.from === 'empty' ? 'a pop of the empty stack gives 0' :
+                                    'left on the stack by an earlier line';
+  span.textContent = e.text;
+  const note = document.createElement('span');
+  note.className = 'visually-hidden';
+  note.textContent = e.from === 'empty' ? ' (from the empty stack)' :
+                                          ' (from an earlier line)';
+  span.append(note);
+  return span;
+}
+
+// One node of the tree and, below it, its operands.
+function treeItem(e) {
+  const li = document.createElement('li');
+  const node = document.createElement('span');
+  node.className = e.args ? 'op' : `leaf ${e.from}`;
+  node.dataset.node = e.text;
+  if (!e.args && e.from !== 'line') node.dataset[e.from] = '';
+  node.textContent = e.text;
+  if (!e.args && e.from !== 'line')
+    node.title = e.from === 'empty' ? 'the empty stack: 0' : 'an earlier line';
+  li.append(node);
+  if (e.args) {
+    const ul = document.createElement('ul');
+    ul.append(...e.args.map(treeItem));
+    li.append(ul);
+  }
+  return li;
 }

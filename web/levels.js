@@ -1,11 +1,8 @@
-// Exercise sets by level: #new-exercise starts a fresh run and gives it a
-// set of lines made from the level chosen in #level and a seed, so that a
-// level and a seed always make the same lines. Only the lines are made
-// here, from the level's plan of numbers and operators; the program
-// evaluates them, and the page computes no answer. The set's name (level
-// and seed) goes with its exercise link and its exercise file.
-
-'use strict';
+// Exercise sets by level: a level and a seed always make the same lines.
+// Only the lines are made here, from the level's plan of numbers and
+// operators; the program evaluates them, and the page computes no answer.
+// Level 5 is made to the program's limits, {stack, line}, as the bridge
+// gives them.
 
 // A stream of numbers in [0, 1) from a seed (mulberry32): the same seed
 // gives the same stream in every browser.
@@ -156,8 +153,8 @@ function errors(r) {
 // until a push finds it full; then a line of operators too long for the
 // reader, which cuts it, and whose rest, read as the next line, folds the
 // stack down.
-function limits(r) {
-  const room = state.limits.line - 1;  // its text, in front of the newline
+function limits(r, {stack, line}) {
+  const room = line - 1;  // its text, in front of the newline
   const digit = () => String(r.int(1, 9));
   const lines = [];
   let depth = 0;
@@ -167,13 +164,13 @@ function limits(r) {
   lines.push(chain.join(' '));
   const numbers = (count) => Array.from({length: count}, digit).join(' ');
   const most = Math.floor((room + 1) / 2);  // numbers a line holds
-  while (depth + most < state.limits.stack) {
+  while (depth + most < stack) {
     lines.push(numbers(most));
     depth += most - 1;  // the answer takes the last
   }
-  const over = state.limits.stack - depth + r.int(2, 5);
+  const over = stack - depth + r.int(2, 5);
   lines.push(numbers(over));  // some of them find the stack full
-  depth = state.limits.stack - 1;
+  depth = stack - 1;
   const ops = Array.from({length: depth - 1}, () => r.pick(['+', '-', '*']));
   lines.push(ops.join(' '));  // more than a line's bytes: it is cut
   return lines;
@@ -181,7 +178,7 @@ function limits(r) {
 
 // The levels, easiest first: what each practises, and how its lines are
 // made.
-const LEVELS = [
+export const LEVELS = [
   {name: () => 'two numbers, one operator', lines: twoNumbers},
   {name: () => 'three or four numbers, + - *', lines: threeOrFour},
   {
@@ -193,105 +190,32 @@ const LEVELS = [
     lines: errors
   },
   {
-    name: () => state.limits.stack > 0 ?
-        `long lines: the ${state.limits.stack}-value stack, the ${
-            state.limits.line}-byte line` :
+    name: ({stack, line}) => stack > 0 ?
+        `long lines: the ${stack}-value stack, the ${line}-byte line` :
         'long lines, to the limits of the stack and of the line',
     lines: limits
   },
 ];
 
-// The lines of a set: the same for the same level (from 1) and seed.
-const setLines = (level, seed) => LEVELS[level - 1].lines(randomFrom(seed));
+// The lines of a set: the same for the same level (from 1), seed and limits.
+export const setLines = (level, seed, limits) =>
+    LEVELS[level - 1].lines(randomFrom(seed), limits);
 
-const setName = (level, seed) => `${level}-${seed}`;
+// What a level is named in the list of levels.
+export const levelName = (level, limits) =>
+    `${level}. ${LEVELS[level - 1].name(limits)}`;
 
-// The set the session is, if it is one and nothing was given after it:
-// {session, level, seed, bytes}.
-let currentSet = null;
-const isSet = () => currentSet !== null &&
-    currentSet.session === state.session &&
-    currentSet.bytes === state.session.fedBytes;
+// A set's name, in its exercise link and its file's name.
+export const setName = (level, seed) => `${level}-${seed}`;
 
-// The mark of the set in an exercise link, and the exercise file's name.
-const setMark = () =>
-    isSet() ? `&set=${setName(currentSet.level, currentSet.seed)}` : '';
-const exerciseFile = () => isSet() ?
-    `exercises-${setName(currentSet.level, currentSet.seed)}.txt` :
-    'exercises.txt';
+// Whether a level (a number or its text) is one of the levels.
+export const isLevel = (level) =>
+    Number.isInteger(Number(level)) && level >= 1 && level <= LEVELS.length;
 
-// Whether the learner turned predict mode off: a new set then leaves it off.
-let predictOff = false;
-$('predict').addEventListener('click', () => {
-  predictOff = !state.view.predict.on;
-});
-
-// Gives a fresh session the set's lines, in predict mode unless the learner
-// turned it off; #run-said says what was made, and then what it ran to.
-function runSet(level, seed) {
-  const lines = setLines(level, seed);
-  const bytes = encoder.encode(lines.join('\n') + '\n');
-  currentSet = {session: state.session, level, seed, bytes: bytes.length};
-  $('level').value = String(level);
-  if (!predictOff) setPredict(true);
-  state.view.made = `Exercise set ${setName(level, seed)}: ${
-      lines.length} lines of level ${level}, ${LEVELS[level - 1].name()}`;
-  give(bytes, false, 'The exercise set');
-  render();
+// A seed for a new set from a random 32-bit word: five digits, never the
+// last one, so that the next press makes another set; null when the word
+// gives the last, and another word is needed.
+export function seedFrom(word, last) {
+  const seed = word % 90000 + 10000;
+  return seed === last ? null : seed;
 }
-
-// The set a link names, or marks (its lines are in the link): true if the
-// link is one of these.
-function setFromLink(hash, replayed) {
-  const m = /^#set=(\d+)-(\d+)(&predict)?$/.exec(hash);
-  const mark = /&set=(\d+)-(\d+)$/.exec(hash);
-  if (replayed && mark) {
-    const level = Number(mark[1]);
-    if (level < 1 || level > LEVELS.length) return false;
-    currentSet = {
-      session: state.session,
-      level,
-      seed: Number(mark[2]),
-      bytes: state.session.fedBytes
-    };
-    $('level').value = mark[1];
-    return true;
-  }
-  if (!m || Number(m[1]) < 1 || Number(m[1]) > LEVELS.length) return false;
-  state.view.linkNote =
-      `This session comes from a link: exercise set ${setName(m[1], m[2])}.`;
-  runSet(Number(m[1]), Number(m[2]));
-  return true;
-}
-
-// A seed for a new set: never the last one, so that the next press makes
-// another set.
-let lastSeed = 0;
-function freshSeed() {
-  const word = new Uint32Array(1);
-  do {
-    crypto.getRandomValues(word);
-  } while (word[0] % 90000 + 10000 === lastSeed);
-  lastSeed = word[0] % 90000 + 10000;
-  return lastSeed;
-}
-
-function nameLevels() {
-  $('level').replaceChildren(...LEVELS.map((level, i) => {
-    const option = document.createElement('option');
-    option.value = String(i + 1);
-    option.textContent = `${i + 1}. ${level.name()}`;
-    return option;
-  }));
-}
-
-nameLevels();
-state.loading.then(() => {
-  const chosen = $('level').value;
-  nameLevels();  // with the program's limits
-  $('level').value = chosen;
-});
-$('new-exercise').addEventListener('click', () => {
-  const level = Number($('level').value);
-  start().then(() => runSet(level, freshSeed()));
-});

@@ -48,12 +48,13 @@ async function footprint(page) {
 }
 
 // Resolves once the page has evaluated all it was given.
-const finished = (page) =>
-    page.evaluate(() => new Promise((done) => {
-                    const check = () =>
-                        state.session.running ? setTimeout(check, 5) : done();
-                    check();
-                  }));
+const finished = (page) => page.evaluate(() => new Promise((done) => {
+                                           const check = () =>
+                                               calcPage.state.session.running ?
+                                               setTimeout(check, 5) :
+                                               done();
+                                           check();
+                                         }));
 
 const typed = await fresh();
 let at = 0;
@@ -62,15 +63,16 @@ for (const mark of (process.env.MARKS || '100,1000,10000')
          .map(Number)) {
   // Up to 20 lines before the mark, quickly; then 20 lines, each timed.
   await typed.evaluate(([n, line]) => {
-    for (let i = 0; i < n; ++i) enter(line);
+    for (let i = 0; i < n; ++i) calcPage.typed(line);
     void document.body.offsetHeight;
     return new Promise(requestAnimationFrame);
   }, [mark - 20 - at, LINE]);
-  const ms = await typed.evaluate((line) => {
+  const ms = await typed.evaluate(async (line) => {
     const each = [];
     for (let i = 0; i < 20; ++i) {
       const t0 = performance.now();
-      enter(line);
+      calcPage.typed(line);
+      await Promise.resolve();          // its render, which update() scheduled
       void document.body.offsetHeight;  // the layout the next frame does
       each.push(performance.now() - t0);
     }
@@ -94,8 +96,8 @@ async function timed(page, startInput, arg) {
 }
 
 const pasted = await fresh();
-const pasteMs =
-    await timed(pasted, (line) => paste((line + '\n').repeat(10000)), LINE);
+const pasteMs = await timed(
+    pasted, (line) => calcPage.paste((line + '\n').repeat(10000)), LINE);
 console.log(`10,000-line paste: ${(pasteMs / 1000).toFixed(2)} s; ${
     await footprint(pasted)}`);
 await pasted.close();
@@ -105,7 +107,7 @@ const opened = await fresh();
 const fileMs = await timed(
     opened,
     ([line, n]) =>
-        openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
+        calcPage.openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
     [LINE, fileLines]);
 console.log(`1 MB file (${fileLines} lines): ${(fileMs / 1000).toFixed(2)} s; ${
     await footprint(opened)}; longest task ${
@@ -117,7 +119,7 @@ const bigLines = Math.ceil(20e6 / (LINE.length + 1));
 const bigMs = await timed(
     big,
     ([line, n]) =>
-        openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
+        calcPage.openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
     [LINE, bigLines]);
 const outcome = await big.evaluate(
     () => document.getElementById('notice').textContent ||

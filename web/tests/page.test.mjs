@@ -88,7 +88,7 @@ useBrowser();
 // program's limits from it.
 async function open(url = pageUrl) {
   await openPage(url, {permissions: ['clipboard-read', 'clipboard-write']});
-  limits = await page.evaluate(() => state.limits);
+  limits = await page.evaluate(() => calcPage.state.limits);
   return page;
 }
 
@@ -175,7 +175,7 @@ const saved = async (button) => (await download(button)).text;
 
 // The program's own stack, read through the bridge.
 const programStack = () => page.evaluate(() => {
-  const e = state.engine;
+  const e = calcPage.state.session.engine;
   const values = [];
   for (let i = 0; i < e._calc_depth(); ++i)
     values.push(e.UTF8ToString(e._calc_value(i)));
@@ -842,7 +842,7 @@ describe('Page/Predict', () => {
     assert.deepEqual(
         [
           await score.textContent(), await score.getAttribute('data-right'),
-          await score.getAttribute('data-asked')
+          await score.getAttribute('data-results')
         ],
         ['1 of 3 right', '1', '3']);
     assert.deepEqual(
@@ -1329,7 +1329,7 @@ describe('Page/Trust', () => {
         await page.locator('#predict').click();  // and on again
         const score = page.locator('#score');
         assert.equal(await score.textContent(), '1 of 7 right');
-        assert.equal(await score.getAttribute('data-asked'), '7');
+        assert.equal(await score.getAttribute('data-results'), '7');
         assert.equal(await score.getAttribute('data-shown'), '6');
         const rows = (await saved('#save-results')).trimEnd().split('\n');
         assert.equal(rows.length, 8);

@@ -119,7 +119,7 @@ describe('Page/Expression', () => {
         for (const c of cases) {
           await open();
           const lines = typeof c.lines === 'function' ?
-              c.lines(await page.evaluate(() => state.limits)) :
+              c.lines(await page.evaluate(() => calcPage.state.limits)) :
               c.lines;
           for (const line of lines) await type(line);
           await backTo(c.at);

@@ -1,0 +1,179 @@
+// What one run of the program keeps, from its start to a restart, and the
+// readers of it. program.js fills a session as the program runs; nothing
+// here runs the program or draws.
+//
+//   lines: each line given, {start (in the bytes given), bytes}
+//   echoes: where each line's echo goes in the output, {at, line}
+//   reads: each read of the line reader: the line it began in, its first
+//     step and number of steps, its first token, where its bytes begin in
+//     bytes; tokens: where each starts and ends in its read's bytes
+//   steps: each output line of a read: its read, its token (counted within
+//     the read), where it starts and ends in the output, its kind (an index
+//     into kinds.names), the value the bridge gave, for a push the number of
+//     its token's pops that made the value (pops), and the stack after it
+//     as a node {depth, value, below}, shared with the steps around it
+
+import {noKinds} from './kinds.js';
+
+// A growing array of numbers of one type. What is kept for every read,
+// token and step of a session goes into a few of these, not an object each.
+export class Column {
+  constructor(Type) {
+    this.data = new Type(1024);
+    this.length = 0;
+  }
+  room(n) {
+    if (this.length + n <= this.data.length) return;
+    const bigger = new this.data.constructor(
+        Math.max(2 * this.data.length, this.length + n));
+    bigger.set(this.data.subarray(0, this.length));
+    this.data = bigger;
+  }
+  push(value) {
+    this.room(1);
+    this.data[this.length++] = value;
+  }
+  pushAll(values) {
+    this.room(values.length);
+    this.data.set(values, this.length);
+    this.length += values.length;
+  }
+  view(start = 0, end = this.length) {
+    return this.data.subarray(start, end);
+  }
+}
+
+// The stack before any step.
+export const EMPTY_STACK = {
+  depth: 0,
+  value: '',
+  below: null
+};
+
+export const newSession = () => ({
+  engine: null,      // the program, once loaded
+  kinds: noKinds(),  // the bridge's kinds of step, from the program
+  queue: [],         // bytes given to the program and not yet read
+  given: [],         // every byte given to it, for links and the exercise file
+  givenBytes: 0,
+  readBytes: 0,                 // bytes its reads have taken
+  closing: false,               // the input ends once the queue is read
+  out: new Column(Uint8Array),  // its standard output
+  lineStart: 0,                 // where the output line being written began
+  lines: [],
+  lineAt: 0,  // the line the next read starts in
+  echoes: [],
+  reads: {
+    line: new Column(Int32Array),
+    first: new Column(Int32Array),
+    count: new Column(Int32Array),
+    token: new Column(Int32Array),
+    at: new Column(Uint32Array),
+    bytes: new Column(Uint8Array),
+    tokenStart: new Column(Uint16Array),
+    tokenEnd: new Column(Uint16Array),
+  },
+  steps: {
+    read: new Column(Int32Array),
+    token: new Column(Int32Array),
+    start: new Column(Uint32Array),
+    end: new Column(Uint32Array),
+    kind: new Column(Uint8Array),
+    pops: new Column(Uint8Array),
+    value: [],
+    node: [],
+  },
+  node: EMPTY_STACK,  // the stack now
+  running: false,
+  closed: false,  // a restart ended it
+  big: false,     // the run is long enough to show its progress and a Stop
+  stopping: false,
+  ended: false,
+  waiting: [],  // input given during a run, given to it after: {bytes, close}
+  runs: [],     // each input's run when it ended: {from, to} in lines
+});
+
+export const stepCount = (s) => s.steps.read.length;
+export const kindOf = (s, k) => s.kinds.names[s.steps.kind.data[k]];
+
+// Step k as an object: {read, token, start, end, kind, value, pops, node}.
+export function stepAt(s, k) {
+  const d = s.steps;
+  if (!(k >= 0 && k < d.read.length)) return undefined;
+  return {
+    read: d.read.data[k],
+    token: d.token.data[k],
+    start: d.start.data[k],
+    end: d.end.data[k],
+    kind: kindOf(s, k),
+    value: d.value[k],
+    pops: d.pops.data[k],
+    node: d.node[k]
+  };
+}
+
+// Read r as an object: {bytes, line, tokens: [{start, end}], first, count}.
+export function readAt(s, r) {
+  const d = s.reads;
+  const last = r + 1 === d.line.length;
+  const tokensEnd = last ? d.tokenStart.length : d.token.data[r + 1];
+  const tokens = [];
+  for (let i = d.token.data[r]; i < tokensEnd; ++i)
+    tokens.push({start: d.tokenStart.data[i], end: d.tokenEnd.data[i]});
+  return {
+    bytes: d.bytes.view(d.at.data[r], last ? d.bytes.length : d.at.data[r + 1]),
+    line: d.line.data[r],
+    tokens,
+    first: d.first.data[r],
+    count: d.count.data[r]
+  };
+}
+
+// Read r's bytes and those of the reads after it of the same line: the rest
+// of its line as it was given, wherever the line reader cut it.
+export function lineFrom(s, r) {
+  const d = s.reads;
+  let end = r + 1;
+  while (end < d.line.length && d.line.data[end] === d.line.data[r]) ++end;
+  return d.bytes.view(
+      d.at.data[r], end === d.line.length ? d.bytes.length : d.at.data[end]);
+}
+
+const lineDecoder = new TextDecoder();
+// The text of step k's output line.
+export const textOf = (s, k) =>
+    lineDecoder.decode(s.out.view(s.steps.start.data[k], s.steps.end.data[k]));
+
+// The stack before read r's first step.
+export const stackBefore = (s, read) =>
+    read.first > 0 ? s.steps.node[read.first - 1] : EMPTY_STACK;
+
+// The output with each line's echo where a terminal shows it, as chunks.
+export function withEchoes(s) {
+  const chunks = [];
+  let at = 0;
+  for (const echo of s.echoes) {
+    chunks.push(s.out.view(at, echo.at), s.lines[echo.line].bytes);
+    at = echo.at;
+  }
+  chunks.push(s.out.view(at));
+  return chunks;
+}
+
+// The last step that the program wrote a line for, before the closing
+// banner if the input has ended; -1 if there is none.
+export function lastOutput(s) {
+  let k = stepCount(s) - 1;
+  if (k > 0 && kindOf(s, k) === 'end') --k;
+  return k;
+}
+
+// The last answer of the lines from line n on, in words.
+export function lastAnswer(s, n) {
+  for (let k = stepCount(s) - 1; k >= 0; --k) {
+    if (s.reads.line.data[s.steps.read.data[k]] < n) break;
+    if (kindOf(s, k) === 'answer')
+      return `the last answer is ${s.steps.value[k]}`;
+  }
+  return 'no line gave an answer';
+}

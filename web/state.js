@@ -1,0 +1,583 @@
+// The page's one state object, and what changes it. Every change goes
+// through update(), which schedules one render() of the whole state: an
+// event's handler, a run's progress and its end alike. Nothing here touches
+// the page's elements; draw.js draws the state, and the one-shot effects
+// (the typing line's text, what is said, where the focus goes) are asked of
+// it in view.effects.
+
+import {allBytes} from './bytes.js';
+import {render} from './draw.js';
+import {isError} from './kinds.js';
+import {isLevel, LEVELS, seedFrom, setLines, setName} from './levels.js';
+import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
+import {asked, clearRecord, judge, memoryStorage, newPredict, openRecord, record} from './predict.js';
+import {closeSession, feed, loadProgram} from './program.js';
+import {exerciseFile as fileOf} from './saving.js';
+import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
+
+// Input the page runs at once: more would hold too much of the transcript
+// and its steps in the browser's memory. The console takes any size.
+export const MAX_INPUT = 2 * 1024 * 1024;
+
+const newView = () => ({
+  chosen: -1,     // the step shown
+  playing: null,  // the timer of Play
+  follow: true,   // the transcript's end is kept in view
+  // One-shot effects for render() to do, in order, after it has drawn:
+  // {kind, value}, kind one of 'line' (the typing line's text is set to
+  // value), 'clear guess', 'to stepper' (it is brought into view), 'say
+  // step' (the step shown is announced), 'say run' (value is announced),
+  // 'focus' (the keys go where they go next: value 'always', or 'if lost'
+  // when the control that had them was taken away), 'keep focus' (value, a
+  // stepping button that the step turned off, hands the focus to its
+  // partner) and 'answered' (the keys go to the next question, or back to
+  // the typing line).
+  effects: [],
+  made: '',  // what the page made of the input it gives next, to be said
+  history: [],
+  historyAt: 0,
+  draft: '',
+  link: null,  // {href, exercise, copied} once Copy link was pressed
+  linkNote: '',
+  notice: '',  // a limit, a refusal, or a file that is not text
+  fileName: 'no file chosen',
+  predict: newPredict(),
+  verdict: null,     // the last result, as #verdict says it: {n, ...result}
+  speed: 4,          // Play's speed, 1 to 10
+  playOn: false,     // Play goes on into the next lines
+  pointer: 'mouse',  // what the last press on the console was made with
+});
+
+export const state = {
+  limits: {stack: 0, line: 0},  // the program's, from the bridge
+  format: null,  // a double as the program writes it, at some digits
+  session: newSession(),
+  level: 1,           // the exercise level chosen
+  set: null,          // the set the session is: {session, level, seed, bytes}
+  lastSeed: 0,        // the seed of the last set made
+  predictOff: false,  // the learner turned predict mode off
+  record: openRecord(memoryStorage()),  // the results of predict mode
+  base: '',                             // the page's address, without its hash
+  view: newView(),
+};
+
+// --- The one update path ---------------------------------------------------
+
+let scheduled = false;
+// Changes the state (change, if given, is called with it) and schedules the
+// one render of it, once for any number of updates before it is drawn.
+export function update(change) {
+  if (change) change(state);
+  if (scheduled) return;
+  scheduled = true;
+  queueMicrotask(() => {
+    scheduled = false;
+    render(state);
+  });
+}
+
+const effect = (kind, value) => state.view.effects.push({kind, value});
+const tell = (notice) => {
+  state.view.notice = notice;
+};
+
+// What a run tells the state: its progress, its end, and input it could not
+// run.
+const hooks = {
+  progress: () => update(),
+  ran: (run) => update(() => ranInput(run)),
+  lost: () => update(
+      () => tell(
+          'The input had ended, so what was given during the run was not run.')),
+};
+
+// --- Input ----------------------------------------------------------------
+
+// Whether the page can hold a session of n more bytes of input; if not, a
+// note says so and names the console's command, which takes any size.
+function fits(n, what) {
+  if (state.session.givenBytes + n <= MAX_INPUT) return true;
+  tell(
+      `${what} is ${megabytes(n)}; this page runs at most ${
+          megabytes(MAX_INPUT)} of input in a session. The console program ` +
+      'takes any size: postfix_nortation_calc < FILE');
+  return false;
+}
+
+// Gives bytes to the program, if it runs and they fit.
+function give(bytes, close, what) {
+  const s = state.session;
+  if (!s.engine || s.ended || !fits(bytes.length, what)) return false;
+  tell('');  // a note about an earlier input no longer holds
+  feed(s, bytes, close, hooks);
+  return true;
+}
+
+// A size in words: exact in bytes, and in MiB (rounded away from the limit
+// it is compared with) when it is that large.
+export function megabytes(n) {
+  const bytes = `${n.toLocaleString('en')} bytes`;
+  if (n < 2 ** 20) return bytes;
+  const mib = n / 2 ** 20;
+  return `${bytes} (${Number.isInteger(mib) ? mib : mib.toFixed(3)} MiB)`;
+}
+
+const encoder = new TextEncoder();
+
+// Evaluates a line, as Enter on a terminal.
+const enter = (text) => update(() => {
+  const v = state.view;
+  if (text !== '' && v.history[v.history.length - 1] !== text)
+    v.history.push(text);
+  v.historyAt = v.history.length;
+  v.draft = '';
+  give(encoder.encode(text + '\n'), false, 'The line');
+});
+
+// A typed line, run as Enter runs it: the typing line is emptied.
+export const typed = (text) => update(() => {
+  effect('line', '');
+  enter(text);
+});
+
+// An example's line, run as if typed; the keys go on to where they go next.
+export const example = (text) => update(() => {
+  enter(text);
+  effect('focus', 'always');
+});
+
+// The end of input, as Ctrl-D at the prompt. Text already typed goes first,
+// without a newline, as Ctrl-D sends it.
+export const endInput = (text) => update(() => {
+  effect('line', '');
+  give(encoder.encode(text), true, 'The line');
+});
+
+// A paste runs its lines; a last line without a newline stays in the typing
+// line, as on a terminal.
+export const paste = (text) => update(() => {
+  text = text.replace(/\r\n/g, '\n');
+  const nl = text.lastIndexOf('\n');
+  if (nl >= 0) {
+    const lines = text.slice(0, nl + 1);
+    for (const line of lines.split('\n').slice(0, -1))
+      if (line !== '') state.view.history.push(line);
+    state.view.historyAt = state.view.history.length;
+  }
+  effect('line', text.slice(nl + 1));
+  if (nl >= 0) give(encoder.encode(text.slice(0, nl + 1)), false, 'The paste');
+});
+
+// Recalls an earlier (dir -1) or later (dir 1) line; typed, what the typing
+// line holds now, kept as the draft when the recall leaves it.
+export const recall = (dir, typed) => update(() => {
+  const v = state.view;
+  const h = v.history;
+  if (dir < 0 && v.historyAt > 0) {
+    if (v.historyAt === h.length) v.draft = typed;
+    effect('line', h[--v.historyAt]);
+  } else if (dir > 0 && v.historyAt < h.length) {
+    ++v.historyAt;
+    effect('line', v.historyAt === h.length ? v.draft : h[v.historyAt]);
+  }
+});
+
+// A file is the rest of standard input, byte for byte: its end is the end
+// of input, as for postfix_nortation_calc < FILE.
+export async function openFile(file) {
+  const s = state.session;
+  if (!file || !s.engine || s.ended) return;
+  let fit = false;
+  update(() => {
+    state.view.fileName = file.name;
+    fit = fits(file.size, file.name);  // else refused before it is read
+  });
+  if (!fit) return;
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  update(() => {
+    if (!give(bytes, true, file.name) || isText(bytes)) return;
+    tell(
+        `${file.name} is not text: it runs byte for byte, as the console ` +
+        'runs it, and its bytes that are not UTF-8 show as \ufffd in the ' +
+        'transcript.');
+  });
+}
+
+const strictText = new TextDecoder('utf-8', {fatal: true});
+// Whether bytes are text: UTF-8 with no control bytes but tab, CR and LF.
+function isText(bytes) {
+  for (const b of bytes)
+    if (b < 32 && b !== 9 && b !== 10 && b !== 13) return false;
+  try {
+    strictText.decode(bytes);
+    return true;
+  } catch (e) {
+    return false;
+  }
+}
+
+// Stops the run at the line it reads.
+export const stop = () => update(() => {
+  state.session.stopping = true;
+});
+
+// What an input's run came to, chosen and announced once: the last output
+// line of a typed line, or how many lines a paste or a file ran and its
+// last answer.
+function ranInput(run) {
+  const s = state.session;
+  const v = state.view;
+  v.chosen = lastOutput(s);
+  const n = run.to - run.from;
+  const said = v.made ? [v.made] : [];
+  v.made = '';
+  if (v.predict.on) {
+    revealUpTo(v.predict.revealed);  // the end of input is not asked
+    if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
+    if (n > 1)
+      said.push(`${n} lines ran, to line ${run.to}: predict their steps`);
+  } else if (n === 1 && v.chosen >= 0) {
+    said.push(`Line ${run.to}: ${textOf(s, v.chosen)}`);
+  } else if (n > 1) {
+    said.push(`${n} lines ran, to line ${run.to}; ${lastAnswer(s, run.from)}`);
+  }
+  if (s.ended) said.push('The input has ended.');
+  effect('say run', said.join('. '));
+  noteLinkLimit();
+  if (v.link) refreshLink();
+  // A line typed in predict mode is then predicted: the keys go to the guess,
+  // and the stepper, with the question, comes into view.
+  effect('focus', 'after run');
+}
+
+// --- Stepping -------------------------------------------------------------
+
+// The step asked in predict mode, or -1.
+export const askedStep = () =>
+    asked(state.view.predict, stepCount(state.session));
+
+// Shows step k (within the session), and says it aloud; from, the button
+// pressed, if any, keeps the focus in the stepper.
+export const choose = (k, from = null) => update(() => {
+  const v = state.view;
+  if (askedStep() >= 0) return;  // nothing moves while a step is asked
+  const count = stepCount(state.session);
+  v.chosen = count === 0 ? -1 : Math.max(0, Math.min(k, count - 1));
+  effect('say step');
+  if (from) effect('keep focus', from);
+});
+
+// The first and last step of the chosen line.
+export function lineSteps() {
+  const s = state.session;
+  const step = stepAt(s, state.view.chosen);
+  if (!step) return null;
+  const read = readAt(s, step.read);
+  return {first: read.first, last: read.first + read.count - 1};
+}
+
+// Chooses line n from 0: the first step of its first read.
+export function chooseLine(n) {
+  const reads = state.session.reads;
+  for (let r = 0; r < reads.line.length; ++r) {
+    if (reads.line.data[r] === n && reads.count.data[r] > 0)
+      return choose(reads.first.data[r]);
+  }
+}
+
+// The line of the chosen step, from 0; past the last line when none is.
+export function chosenLine() {
+  const s = state.session;
+  const step = stepAt(s, state.view.chosen);
+  return step ? readAt(s, step.read).line : s.lines.length;
+}
+
+// Play shows the chosen line's steps one by one and stops at its end, or
+// plays on into the next lines when that is chosen.
+export const play = () => update(() => {
+  const v = state.view;
+  if (v.playing !== null) {
+    clearInterval(v.playing);
+    v.playing = null;
+    return;
+  }
+  const line = lineSteps();
+  if (!line) return;
+  const last = () => v.playOn ? stepCount(state.session) - 1 : line.last;
+  if (v.chosen >= last()) choose(line.first);
+  v.playing = setInterval(() => {
+    choose(v.chosen + 1);
+    if (v.chosen >= last()) play();  // at the end: stops
+  }, 1600 / v.speed);
+});
+
+// Play's speed, 1 to 10: a Play going on goes on at it.
+export const setSpeed = (speed) => update(() => {
+  state.view.speed = speed;
+  if (state.view.playing !== null) {
+    play();
+    play();
+  }
+});
+
+export const setPlayOn = (on) => update(() => {
+  state.view.playOn = on;
+});
+
+export const setPointer = (pointer) => update(() => {
+  state.view.pointer = pointer;
+});
+
+export const setFollow = (follow) => update(() => {
+  state.view.follow = follow;
+});
+
+export const toStepper = () => update(() => effect('to stepper'));
+
+// --- Predict mode ---------------------------------------------------------
+
+// The results of predict mode so far.
+export const results = () => state.record.results;
+
+// The row of the results for step k.
+function resultOf(k, guess, result) {
+  const s = state.session;
+  const read = readAt(s, stepAt(s, k).read);
+  return {
+    line: read.line + 1,
+    step: k - read.first + 1,
+    text: textOf(s, k),
+    guess,
+    result
+  };
+}
+
+// Checks a guess of the step asked (null: shown without one), shows the
+// step, and moves on to the next one.
+export const check = (guess) => update(() => {
+  if (guess !== null) effect('clear guess');
+  effect('answered');
+  const k = askedStep();
+  if (k < 0) return;
+  const s = state.session;
+  const kind = kindOf(s, k);
+  const result = resultOf(
+      k, guess ?? '',
+      judge(
+          guess, {
+            value: s.steps.value[k],
+            error: isError(s.kinds, kind),
+            precision: s.kinds.precision[kind]
+          },
+          state.format));
+  record(state.record, result);
+  state.view.verdict = {n: results().length, ...result};
+  revealUpTo(k + 1);
+});
+
+// Shows the steps before k, and the end of input with them, which is not
+// asked.
+function revealUpTo(k) {
+  const s = state.session;
+  const p = state.view.predict;
+  p.revealed = k;
+  while (p.revealed < stepCount(s) && kindOf(s, p.revealed) === 'end')
+    ++p.revealed;
+  state.view.chosen = Math.max(0, p.revealed - 1);
+}
+
+// Turns predict mode on or off: what is shown stays shown, and the results
+// so far are kept until a restart. Steps still asked when it is turned off
+// are shown, and the results say so.
+function setPredict(on) {
+  const s = state.session;
+  const p = state.view.predict;
+  if (p.on && !on) {
+    const shown = [];
+    for (let k = p.revealed; k < stepCount(s); ++k)
+      if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
+    record(state.record, ...shown);
+  }
+  state.view.predict = newPredict(on, stepCount(s));
+  state.view.verdict = null;
+}
+
+// The learner's press of Predict: a new set then keeps the mode it leaves.
+export const togglePredict = () => update(() => {
+  const on = !state.view.predict.on;
+  state.predictOff = !on;
+  setPredict(on);
+});
+
+// --- Links and files out --------------------------------------------------
+
+// The set the session is, if it is one and nothing was given after it.
+const currentSet = () => {
+  const set = state.set;
+  return set && set.session === state.session &&
+          set.bytes === state.session.givenBytes ?
+      setName(set.level, set.seed) :
+      null;
+};
+
+export const exerciseFile = () => fileOf(currentSet());
+
+// Whether the session's link is short enough for a browser to open.
+export const sessionLinkFits = (s = state.session) =>
+    linkFits(state.base, s.givenBytes, s.ended || s.closing);
+
+const linkHref = (exercise) =>
+    linkOf(state.base, allBytes(state.session.given), {
+      end: state.session.ended || state.session.closing,
+      exercise,
+      set: currentSet()
+    });
+
+// Copies the session's link; an exercise link opens in predict mode.
+export const copyLink = (exercise = false) => update(() => {
+  const href = linkHref(exercise);
+  state.view.link = {href, exercise, copied: false};
+  toClipboard(href);
+});
+
+async function toClipboard(href) {
+  try {
+    await navigator.clipboard.writeText(href);
+    update(() => {
+      if (state.view.link?.href === href) state.view.link.copied = true;
+    });
+  } catch (e) {
+    // No clipboard here (a file: page, or no permission): the link stays.
+  }
+}
+
+// A link copied during a run is made again when the run ends: a Stop may
+// have cut its input, and a file's end is then known.
+function refreshLink() {
+  const link = state.view.link;
+  const href = linkHref(link.exercise);
+  if (href === link.href) return;
+  state.view.link = {href, exercise: link.exercise, copied: false};
+  toClipboard(href);
+}
+
+// A note when the session outgrows a link, once, with what to do instead.
+function noteLinkLimit() {
+  if (sessionLinkFits() || state.view.notice !== '') return;
+  tell(
+      `This session's input is ${megabytes(state.session.givenBytes)}: its ` +
+      `link would be longer than the ${MAX_LINK.toLocaleString('en')} ` +
+      'characters a browser opens, so Copy link is off. Save your lines ' +
+      'keeps the input; Open a file replays it.');
+}
+
+// --- A session ------------------------------------------------------------
+
+// A fresh session; the first one replays the link the page was opened with
+// (hash), which stays in the address, so that a reload or a bookmark
+// replays it too. A restart leaves the link. Resolves once the program has
+// loaded and the link has been given to it.
+export function start(hash = null) {
+  const v = state.view;
+  if (v.playing !== null) play();
+  if (hash === null && location.hash !== '')
+    history.replaceState(null, '', location.pathname + location.search);
+  closeSession(state.session);
+  const s = newSession();
+  update(() => {
+    state.session = s;
+    clearRecord(state.record);
+    Object.assign(v, {
+      chosen: -1,
+      follow: true,
+      link: null,
+      notice: '',
+      fileName: 'no file chosen',
+      verdict: null,
+      predict: newPredict(v.predict.on)  // a restart keeps the mode
+    });
+    effect('line', '');
+  });
+  return loadProgram(s).then(({limits, format}) => {
+    if (state.session !== s) return;  // restarted while loading
+    update(() => {
+      state.limits = limits;
+      state.format = format;
+      if (hash !== null) replayLink(hash);
+      effect('focus', 'always');
+    });
+  });
+}
+
+// A link's bytes, replayed once, with a note that says so; or the set it
+// names.
+function replayLink(hash) {
+  const link = parseLink(hash);
+  if (!link) return;
+  if (link.named) {
+    if (!isLevel(link.named.level)) return;
+    state.view.linkNote = `This session comes from a link: exercise set ${
+        setName(link.named.level, link.named.seed)}.`;
+    runSet(link.named.level, link.named.seed);
+    return;
+  }
+  if (link.bytes === null) {
+    tell(
+        'This link is broken: its input is not the base64url this page ' +
+        'writes (it may have been cut short), so nothing was replayed.');
+    return;
+  }
+  if (link.predict) setPredict(true);
+  state.view.linkNote = `This session comes from a link: its ${
+      link.bytes.length} bytes of input are replayed.`;
+  if (link.unknown.length > 0)
+    state.view.linkNote += ` Its marks ${link.unknown.join(', ')} mean ` +
+        'nothing to this page and are left out.';
+  give(link.bytes, link.end, 'The link');
+  if (link.set && isLevel(link.set.level)) {
+    state.set = {
+      session: state.session,
+      ...link.set,
+      bytes: state.session.givenBytes
+    };
+    state.level = link.set.level;
+  }
+}
+
+// --- Exercise sets --------------------------------------------------------
+
+export const chooseLevel = (level) => update(() => {
+  state.level = level;
+});
+
+// A seed for a new set: never the last one, so that the next press makes
+// another set.
+function freshSeed() {
+  const word = new Uint32Array(1);
+  let seed = null;
+  while (seed === null) {
+    crypto.getRandomValues(word);
+    seed = seedFrom(word[0], state.lastSeed);
+  }
+  return state.lastSeed = seed;
+}
+
+// A fresh run given a new set of the level chosen.
+export function newExercise() {
+  const level = state.level;
+  start().then(() => update(() => runSet(level, freshSeed())));
+}
+
+// Gives the session the set's lines, in predict mode unless the learner
+// turned it off; #run-said says what was made, and then what it ran to.
+function runSet(level, seed) {
+  const lines = setLines(level, seed, state.limits);
+  const bytes = encoder.encode(lines.join('\n') + '\n');
+  state.set = {session: state.session, level, seed, bytes: bytes.length};
+  state.level = level;
+  if (!state.predictOff) setPredict(true);
+  state.view.made =
+      `Exercise set ${setName(level, seed)}: ${lines.length} lines of level ${
+          level}, ${LEVELS[level - 1].name(state.limits)}`;
+  give(bytes, false, 'The exercise set');
+}

@@ -1,0 +1,266 @@
+// How the page is drawn, measured in a real browser: the chosen line's bar
+// beside its letters, the tree and the infix list within their boxes, the
+// embedded view within its frame, and the typing line on a phone with its
+// keyboard open. Each figure is a box the browser laid out.
+//
+//   CALC_EXE=../build/ci/postfix_nortation_calc node --test tests/
+import assert from 'node:assert/strict';
+import {readFileSync} from 'node:fs';
+import path from 'node:path';
+import {describe, test} from 'node:test';
+
+import {close, here, idle, open, page, pageUrl, type, useBrowser} from './helpers.mjs';
+
+useBrowser();
+
+const DESKTOP = {
+  viewport: {width: 1280, height: 800}
+};
+const PHONE = {
+  viewport: {width: 390, height: 844},
+  isMobile: true,
+  hasTouch: true
+};
+const EMBED = {
+  viewport: {width: 640, height: 480}
+};
+
+// A line of 117 bytes: the line reader takes it in two parts, and on a
+// narrow console it wraps.
+const LONG = `${'1 2 + '.repeat(18)}1 2 + 3 *`;
+
+// The left edge of the chosen block's bar's inner side (its left border and
+// its inset shadow), and the leftmost edge of a letter drawn in the block.
+const barAndLetters = () => page.evaluate(() => {
+  const block = document.querySelector('#transcript .entry.chosen');
+  const style = getComputedStyle(block);
+  const inset = / inset/.test(style.boxShadow) ?
+      parseFloat(/(-?[\d.]+)px/.exec(style.boxShadow)[1]) :
+      0;
+  const bar = block.getBoundingClientRect().left +
+      parseFloat(style.borderLeftWidth) + inset;
+  let letters = Infinity;
+  const range = document.createRange();
+  const walker = document.createTreeWalker(block, NodeFilter.SHOW_TEXT);
+  for (let n = walker.nextNode(); n; n = walker.nextNode()) {
+    for (let i = 0; i < n.length; ++i) {
+      if (/\s/.test(n.data[i])) continue;
+      range.setStart(n, i);
+      range.setEnd(n, i + 1);
+      for (const r of range.getClientRects())
+        letters = Math.min(letters, r.left);
+    }
+  }
+  return {bar, letters};
+});
+
+describe('Drawing/Console', () => {
+  for (const [name, url, options] of [
+           ['desktop', pageUrl, DESKTOP], ['phone', pageUrl, PHONE],
+           ['embedded', `${pageUrl}?embed`, EMBED]]) {
+    test(
+        `the chosen line's bar leaves every letter whole, ${name}`,
+        async () => {
+          await open(url, options);
+          await type('3 4 +');
+          await type(LONG);
+          for (const n of ['1', '2']) {
+            await page.locator(`#transcript [data-line="${n}"]`).click();
+            const {bar, letters} = await barAndLetters();
+            assert.ok(letters < Infinity);
+            assert.ok(
+                letters >= bar,
+                `line ${n}: letters at ${letters}, bar to ${bar}`);
+          }
+          await close();
+        });
+  }
+});
+
+// Chooses line n and its last push: the whole expression of the line.
+async function lastPush(n) {
+  await page.locator(`#transcript [data-line="${n}"]`).click();
+  await page.locator('#steps li', {hasText: /^push/}).last().click();
+}
+
+describe('Drawing/Expression', () => {
+  // Trees of 15 nodes, eight numbers and seven operators: the widest kind
+  // of tree of that size.
+  for (const [name, line] of [
+           ['two-digit numbers', '10 11 + 12 13 + * 14 15 + 16 17 + * /'],
+           [
+             'decimals', '1.25 2.75 + 3.25 4.75 + * 5.25 6.75 + 7.25 8.75 + * /'
+           ],
+           [
+             'long decimals',
+             '0.125 2.375 + 3.625 4.875 + * 5.125 6.375 + 7.625 8.875 + * /'
+           ]]) {
+    test(
+        `a tree of 15 nodes of ${name} fits its box on a desktop`, async () => {
+          await open(pageUrl, DESKTOP);
+          await type(line);
+          await lastPush(1);
+          const fit = await page.locator('#tree').evaluate((tree) => {
+            const box = tree.getBoundingClientRect();
+            const nodes = [...tree.querySelectorAll('[data-node]')].map(
+                (el) => el.getBoundingClientRect());
+            const overlaps = nodes.filter(
+                (a, i) => nodes.slice(i + 1).some(
+                    (b) => a.left < b.right && b.left < a.right &&
+                        a.top < b.bottom && b.top < a.bottom));
+            return {
+              nodes: nodes.length,
+              over: tree.scrollWidth - tree.clientWidth,
+              under: tree.scrollHeight - tree.clientHeight,
+              outside:
+                  nodes
+                      .filter(
+                          (r) => r.left < box.left || r.right > box.right ||
+                              r.top < box.top || r.bottom > box.bottom)
+                      .length,
+              overlaps: overlaps.length,
+            };
+          });
+          assert.deepEqual(
+              fit, {nodes: 15, over: 0, under: 0, outside: 0, overlaps: 0});
+          await close();
+        });
+  }
+
+  for (const [name, options] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+    test(`the infix list shows six rows at once, ${name}`, async () => {
+      await open(pageUrl, options);
+      await type('1 2 3 4 5 6 7 8');
+      const details = page.locator('#expression');
+      if (!(await details.evaluate((el) => el.open)))
+        await page.locator('#expression summary').click();
+      await lastPush(1);
+      const rows = await page.locator('#infix').evaluate((list) => {
+        const box = list.getBoundingClientRect();
+        const bottom = box.top + list.clientTop + list.clientHeight;
+        return [...list.children]
+            .filter((li) => li.getBoundingClientRect().bottom <= bottom + 0.5)
+            .length;
+      });
+      assert.ok(rows >= 6, `${rows} rows`);
+      await close();
+    });
+  }
+});
+
+describe('Drawing/Embedded', () => {
+  const axeSource = readFileSync(
+      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+
+  // How the embedded view stands in its frame: the document's height, how
+  // far it scrolled (and how often), the boxes the exercise's own controls
+  // need, what is squeezed out of its box, and what axe finds.
+  async function frame() {
+    const fig = await page.evaluate(() => {
+      const inView = (id) => {
+        const r = document.getElementById(id).getBoundingClientRect();
+        return r.height > 0 && r.top >= 0 && r.bottom <= innerHeight;
+      };
+      // What stands out of its own box, over the next one.
+      const spilt = [
+        'chosen', 'caption', 'guess-prompt', 'verdict', 'score', 'held'
+      ].filter((id) => {
+        const el = document.getElementById(id);
+        return el.scrollHeight > el.clientHeight + 1;
+      });
+      return {
+        height: document.documentElement.scrollHeight,
+        scrolled: scrollY + window.scrolls,
+        level: inView('level'),
+        newSet: inView('new-exercise'),
+        spilt,
+      };
+    });
+    await page.addScriptTag({content: axeSource});
+    fig.violations = (await page.evaluate(() => axe.run(document)))
+                         .violations.map((v) => v.id);
+    return fig;
+  }
+
+  const fits = {
+    height: 480,
+    scrolled: 0,
+    level: true,
+    newSet: true,
+    spilt: [],
+    violations: []
+  };
+
+  // Opens the embedded view at 640x480, counting every scroll of it.
+  async function openEmbed(url) {
+    await open('about:blank', EMBED);
+    await page.addInitScript(() => {
+      window.scrolls = 0;
+      addEventListener('scroll', () => ++window.scrolls);
+    });
+    await page.goto(url);
+    await idle();
+  }
+
+  const capped = (fig) => ({...fig, height: Math.max(fig.height, 480)});
+
+  test('the embedded view fits 640x480 in every state', async () => {
+    await openEmbed(`${pageUrl}?embed`);
+    assert.deepEqual(capped(await frame()), fits, 'first screen');
+    await page.locator('#line').click();
+    await type('1 2 3 4 5 6 + - * / +');
+    await page.locator('#transcript [data-line="1"]').click();
+    await page.locator('#next').click();
+    assert.deepEqual(capped(await frame()), fits, 'stepping');
+    await page.locator('#predict').click();
+    await page.locator('#line').click();
+    await type(LONG);
+    assert.deepEqual(capped(await frame()), fits, 'predict mode');
+    // Wrong answers, each longer than a row of the verdict, until the stack
+    // holds more values than its box shows.
+    for (let k = 0; k < 33; ++k) {
+      await page.keyboard.type('12345678901234567890');
+      await page.keyboard.press('Enter');
+    }
+    assert.equal(await page.locator('#stack li').count(), 7);
+    assert.equal(await page.locator('#held li').count(), 1);
+    assert.deepEqual(capped(await frame()), fits, 'answered');
+    await close();
+  });
+
+  test('a level-5 set by link fits the embedded view', async () => {
+    await openEmbed(`${pageUrl}?embed#set=5-1&predict`);
+    assert.ok(await page.locator('#guess').isEnabled());
+    assert.deepEqual(capped(await frame()), fits, 'its first question');
+    await page.locator('#reveal').click();
+    await page.locator('#reveal').click();
+    assert.deepEqual(capped(await frame()), fits, 'two steps shown');
+    await close();
+  });
+});
+
+describe('Drawing/Phone', () => {
+  // The keyboard takes the lower part of the screen: 508 of 844 pixels.
+  const KEYBOARD = {...PHONE, viewport: {width: 390, height: 508}};
+
+  test(
+      'with the keyboard open, the typing line stays in view after Enter',
+      async () => {
+        await open(pageUrl, KEYBOARD);
+        for (const line of [LONG, '3 4 +', LONG]) {
+          await type(line);
+          const at = await page.locator('#line').evaluate((el) => {
+            const r = el.getBoundingClientRect();
+            const view = visualViewport;
+            return {
+              top: r.top - view.offsetTop,
+              bottom: view.height - (r.bottom - view.offsetTop)
+            };
+          });
+          assert.ok(
+              at.top >= 0 && at.bottom >= 0,
+              `after ${line.length} bytes: ${JSON.stringify(at)}`);
+        }
+        await close();
+      });
+});

@@ -1,0 +1,68 @@
+// The page's modules as layers: each module's imports, read from its
+// source, run one way, with no cycle, and the pure modules import no module
+// that touches the page, so that they run in Node as they do here.
+import assert from 'node:assert/strict';
+import {readdirSync, readFileSync} from 'node:fs';
+import path from 'node:path';
+import {describe, test} from 'node:test';
+import {fileURLToPath} from 'node:url';
+
+const web = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+const PURE = [
+  'bytes.js', 'kinds.js', 'session.js', 'captions.js', 'expression.js',
+  'levels.js', 'links.js', 'predict.js'
+];
+
+// Each module of the page and the modules it imports.
+function imports() {
+  const graph = {};
+  for (const file of readdirSync(web).filter((f) => f.endsWith('.js'))) {
+    const text = readFileSync(path.join(web, file), 'utf8');
+    graph[file] = [...text.matchAll(/^import\s[^;]*?from\s+'([^']+)'/gms)].map(
+        (m) => m[1]);
+  }
+  return graph;
+}
+
+describe('Layers/Imports', () => {
+  test('no module imports one that imports it back, however far round', () => {
+    const graph = imports();
+    const done = new Set();
+    const visit = (file, path) => {
+      assert.ok(
+          !path.includes(file), `a cycle: ${[...path, file].join(' -> ')}`);
+      if (done.has(file)) return;
+      for (const dep of graph[file] ?? [])
+        if (dep.startsWith('./')) visit(dep.slice(2), [...path, file]);
+      done.add(file);
+    };
+    for (const file of Object.keys(graph)) visit(file, []);
+    assert.ok(done.size >= 12, `${done.size} modules`);
+  });
+
+  test('the pure modules import only pure modules, and no global', () => {
+    const graph = imports();
+    for (const file of PURE) {
+      assert.ok(graph[file], file);
+      for (const dep of graph[file])
+        assert.ok(PURE.includes(dep.slice(2)), `${file} imports ${dep}`);
+      const text = readFileSync(path.join(web, file), 'utf8');
+      assert.doesNotMatch(text, /\b(document|window|state)\./, file);
+    }
+  });
+
+  test('only the state renders, and only page.js is the page\'s entry', () => {
+    const graph = imports();
+    for (const [file, deps] of Object.entries(graph)) {
+      const text = readFileSync(path.join(web, file), 'utf8')
+                       .replace(/\/\/.*$/gm, '');  // its code, not its words
+      const renders = (text.match(/\brender\(/g) ?? []).length;
+      if (file === 'state.js')
+        assert.equal(renders, 1, 'state.js renders in one place');
+      else if (file !== 'draw.js')
+        assert.equal(renders, 0, `${file} renders`);
+      if (file !== 'page.js')
+        assert.ok(!deps.includes('./page.js'), `${file} imports page.js`);
+    }
+  });
+});
