@@ -1,4 +1,4 @@
-# Thin wrapper over the CMake presets (see CMakePresets.json).
+# The project's commands, each over a CMake preset (CMakePresets.json).
 MAKEFLAGS += --no-print-directory
 .PHONY: all run test check workflow fresh-test clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
@@ -21,22 +21,63 @@ endif
 export CMAKE_BUILD_PARALLEL_LEVEL ?= $(JOBS)
 export CTEST_PARALLEL_LEVEL ?= $(JOBS)
 
-# Each target first installs what it needs and the machine lacks: the
-# groups of cmake/debian-packages and the presets' packages that it names
-# (cmake/setup.sh), as root with apt-get, otherwise through sudo, or it stops
-# with one line naming the packages and the command that installs them.
-SETUP = @sh cmake/setup.sh
+# What each command needs, its prerequisites' included: groups of
+# cmake/debian-packages and configure presets, whose packages they name.
+needs.all = toolchain
+needs.run = $(needs.all)
+needs.test = toolchain test
+needs.check = $(needs.test)
+needs.clang = $(needs.test) clang
+needs.asan = $(needs.test) asan
+needs.memcheck = $(needs.test) memcheck
+needs.fuzz = toolchain fuzz
+needs.bench = toolchain bench
+needs.workflow = $(needs.test) $(PRESET)
+needs.ports = $(needs.test) ports
+needs.exactness = $(needs.test)
+needs.wasm = toolchain wasm
+needs.web = $(needs.wasm) web
+needs.web-serve = $(needs.web) serve
+needs.web-summary = bundle
+needs.scorm = $(needs.web) scorm
+needs.scorm-test = $(needs.scorm) $(needs.web-summary) page
+needs.web-test = $(needs.scorm) $(needs.web-summary) test page
+needs.web-bench = $(needs.web) page
+needs.man = man
+needs.package = $(needs.all) package
+needs.package-check = $(needs.package) package-check
+needs.package-reproducible = $(needs.package)
+needs.package-windows = toolchain mingw
+needs.dist = dist
+needs.fresh-test = fresh
+needs.install = $(needs.all)
+needs.format = format
+needs.format-check = format
+# The first recipe of a command installs what all of the goals given need
+# (cmake/setup.sh), so that a user who cannot install is told every package
+# at once; it also stops, with what to do, at a build folder it cannot
+# write. NOBUILD is the same for the commands that write no build folder.
+GOAL_NEEDS = $(foreach goal,$(or $(MAKECMDGOALS),all),$(needs.$(goal)))
+SETUP = @sh cmake/setup.sh $(GOAL_NEEDS) $(needs.$@)
+NOBUILD = @sh cmake/setup.sh --no-build $(GOAL_NEEDS) $(needs.$@)
 
-# A build folder whose last configure stopped short (its compiler missing,
-# say) keeps what it found then, such as no optimisation flags: once the
-# compiler is there, it is configured afresh.
+# cmake on the folder of preset $(1): a folder whose last configure found no
+# compiler is configured afresh, as it kept what it found then (no
+# optimisation flags); two commands at once take turns at one folder
+# (flock, where there is one); make's jobserver flags, which the build's own
+# make cannot use, are not passed on.
+FLOCK := $(if $(shell command -v flock 2>/dev/null),flock)
 fresh = $(if $(wildcard build/$(1)/CMakeCache.txt),$(if $(wildcard \
 	build/$(1)/CMakeFiles/Makefile.cmake),,--fresh))
+on = mkdir -p build && MAKEFLAGS= $(if $(FLOCK),flock build/.$(1).lock) cmake
+configure = $(call on,$(1)) --preset $(1) $(call fresh,$(1)) >/dev/null
+build = $(call on,$(1)) --build --preset $(1)
+workflow = $(call on,$(1)) --workflow --preset $(1) $(call fresh,$(1))
 
 all:
-	$(SETUP) toolchain
-	cmake --preset release $(call fresh,release) >/dev/null
-	cmake --build --preset release
+	$(SETUP)
+	$(call configure,release)
+	$(call build,release)
 
 # Builds the program and starts it on this terminal. What the build says
 # goes to stderr: stdout is the calculator's alone.
@@ -44,34 +85,33 @@ run:
 	@$(MAKE) all >&2
 	@./build/release/postfix_nortation_calc
 
-# Installs what the tests need and is missing (cmake/setup.sh), then builds
-# everything with warnings as errors and runs every test.
+# Builds everything with warnings as errors and runs every test.
 test:
-	$(SETUP) toolchain test
-	cmake --workflow --preset ci $(call fresh,ci)
+	$(SETUP)
+	$(call workflow,ci)
 check: test
 
 # The same with clang++.
 clang:
-	$(SETUP) toolchain test clang
-	cmake --workflow --preset clang $(call fresh,clang)
+	$(SETUP)
+	$(call workflow,clang)
 
 # The whole suite built with clang++ under AddressSanitizer and UBSan.
 asan:
-	$(SETUP) toolchain test asan
-	cmake --workflow --preset asan $(call fresh,asan)
+	$(SETUP)
+	$(call workflow,asan)
 
 # The end-to-end cases under valgrind memcheck, and the memory bound.
 memcheck:
-	$(SETUP) toolchain test memcheck
-	cmake --workflow --preset memcheck $(call fresh,memcheck)
+	$(SETUP)
+	$(call workflow,memcheck)
 
 # Builds the fuzz target, replays the regression inputs and the seeds, then
 # fuzzes for FUZZ_SECONDS (new inputs go to build/fuzz/corpus).
 FUZZ_SECONDS ?= 60
 fuzz:
-	$(SETUP) toolchain fuzz
-	cmake --workflow --preset fuzz $(call fresh,fuzz)
+	$(SETUP)
+	$(call workflow,fuzz)
 	mkdir -p build/fuzz/corpus
 	./build/fuzz/fuzz/fuzz_calc -max_total_time=$(FUZZ_SECONDS) -max_len=4096 \
 	  -timeout=10 -artifact_prefix=build/fuzz/ -print_final_stats=1 \
@@ -80,29 +120,28 @@ fuzz:
 # Micro-benchmarks of the formatting, then the whole program against the
 # plain getc/printf/atof build (bench/compare.py --help for its options).
 bench:
-	$(SETUP) toolchain bench
-	cmake --workflow --preset bench $(call fresh,bench) >/dev/null
+	$(SETUP)
+	$(call workflow,bench) >/dev/null
 	./build/bench/bench/calc_bench
 	python3 bench/compare.py
 
 # One preset's configure, build and tests: make workflow PRESET=mingw
 workflow:
 	@[ -n "$(PRESET)" ] || { echo "usage: make workflow PRESET=NAME" >&2; exit 2; }
-	$(SETUP) toolchain test $(PRESET)
-	cmake --workflow --preset $(PRESET) $(call fresh,$(PRESET))
+	$(SETUP)
+	$(call workflow,$(PRESET))
 
 # The whole suite on every other system (the presets that inherit "port"),
 # each compared with the x86-64 build.
 ports: test
-	$(SETUP) ports
 	for p in $$(cmake -P cmake/presets.cmake); do \
 	  $(MAKE) workflow PRESET=$$p || exit 1; done
 
 # The console program as WebAssembly: node build/wasm/postfix_nortation_calc.js
 wasm:
-	$(SETUP) toolchain wasm
-	cmake --preset wasm $(call fresh,wasm) >/dev/null
-	cmake --build --preset wasm --target postfix_nortation_calc
+	$(SETUP)
+	$(call configure,wasm)
+	$(call build,wasm) --target postfix_nortation_calc
 
 # The web page in build/web: open build/web/index.html, or serve it. Its
 # modules, web/page.js and what it imports, and the program are bundled
@@ -149,13 +188,18 @@ scorm-test: scorm web-summary
 
 # The manual page, as man shows it.
 man:
-	$(SETUP) man
+	$(NOBUILD)
 	@man ./doc/postfix_nortation_calc.1
 
 # Serves build/web on http://127.0.0.1:$(WEB_PORT)/ until Ctrl-C.
 WEB_PORT ?= 8000
 web-serve: web
-	$(SETUP) serve
+	$(SETUP)
+	@python3 -c 'import socket, sys; s = socket.socket(); \
+	  s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1); \
+	  s.bind(("127.0.0.1", int(sys.argv[1])))' "$(WEB_PORT)" 2>/dev/null || \
+	  { echo "cannot serve on port $(WEB_PORT) (taken?): choose another," \
+	    "make web-serve WEB_PORT=8001" >&2; exit 2; }
 	python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory build/web
 
 # The page in headless Chromium, driven by Playwright, against the native
@@ -173,9 +217,9 @@ web-test: web web-summary scorm
 # The fast number paths against the C library in full: 10^8 doubles through
 # put_g and snprintf, 10^7 number tokens through to_double and strtod.
 exactness:
-	$(SETUP) toolchain test
-	cmake --preset ci $(call fresh,ci) >/dev/null
-	cmake --build --preset ci --target calc_exactness
+	$(SETUP)
+	$(call configure,ci)
+	$(call build,ci) --target calc_exactness
 	./build/ci/tests/calc_exactness 1
 
 # The page's speed in headless Chromium: typed lines at 100, 1,000 and
@@ -186,11 +230,12 @@ web-bench: web
 	cd web && node tests/bench.mjs
 
 # The .deb and the .tar.gz, in build/release. The .deb's Depends come from
-# dpkg-shlibdeps: without them it is not a package of this system's.
+# dpkg-shlibdeps: without the C and C++ runtimes there, it is no package of
+# this system's.
 DEB_RUNTIMES = libc6 libgcc-s1 libstdc++6
 package: all
-	$(SETUP) package
-	cd build/release && cpack
+	$(SETUP)
+	cd build/release && MAKEFLAGS= cpack
 	@depends=$$(dpkg-deb -f build/release/*.deb Depends); \
 	for lib in $(DEB_RUNTIMES); do case "$$depends," in *"$$lib"[\ ,]*) ;; \
 	  *) echo "the .deb does not depend on $$lib (Depends: $$depends)" >&2; \
@@ -200,7 +245,7 @@ package: all
 # built and packaged, must have every hardening feature that Debian 12 gives
 # its own packages (control-flow integrity is not among them).
 package-check: package
-	$(SETUP) package-check
+	$(SETUP)
 	lintian --fail-on error,warning build/release/*.deb
 	rm -rf build/release/deb-root
 	dpkg-deb -x build/release/*.deb build/release/deb-root
@@ -219,23 +264,32 @@ package-reproducible: package
 # The Windows .zip (a static .exe, a readme for Windows and the licence), in
 # build/mingw.
 package-windows:
-	$(SETUP) toolchain mingw
-	cmake --preset mingw $(call fresh,mingw) >/dev/null
-	cmake --build --preset mingw --target postfix_nortation_calc
-	cd build/mingw && cpack
+	$(SETUP)
+	$(call configure,mingw)
+	$(call build,mingw) --target postfix_nortation_calc
+	cd build/mingw && MAKEFLAGS= cpack
 
-# The source release of the last commit: build/postfix-nortation-calc-VERSION.tar.gz
+# The source release of the last commit: build/postfix-nortation-calc-VERSION.tar.gz.
+# It is made from git's record of the commit; an unpacked release is
+# already one.
+DIST = build/postfix-nortation-calc-$(VERSION).tar
 dist:
-	$(SETUP) dist
-	mkdir -p build
-	git archive --format=tar --prefix=postfix-nortation-calc-$(VERSION)/ HEAD | \
-	  gzip -9n >build/postfix-nortation-calc-$(VERSION).tar.gz
-	@echo build/postfix-nortation-calc-$(VERSION).tar.gz
+	$(SETUP)
+	@[ "$$(git rev-parse --show-toplevel 2>/dev/null)" = "$(CURDIR)" ] && \
+	  git rev-parse -q --verify HEAD >/dev/null || { echo "make dist" \
+	  "archives the last commit of a git clone, and this tree is none" \
+	  "(a release tarball is already a source release)" >&2; exit 2; }
+	git archive --format=tar --prefix=postfix-nortation-calc-$(VERSION)/ \
+	  -o $(DIST) HEAD
+	gzip -9nf $(DIST)
+	@echo $(DIST).gz
 
-# The README's commands on a fresh Debian 12 root with only the toolchain
-# and git (as root; needs Debian's mirror).
+# The README's commands on a fresh Debian 12 root (cmake/fresh_test.sh);
+# mmdebstrap makes the root, which takes root and Debian's mirror.
 fresh-test:
-	$(SETUP) fresh
+	@[ "$$(id -u)" = 0 ] || { echo "make fresh-test makes a Debian root" \
+	  "with mmdebstrap, which takes root: sudo make fresh-test" >&2; exit 2; }
+	$(NOBUILD)
 	sh cmake/fresh_test.sh
 
 # Installs under prefix (or PREFIX; default /usr/local), below DESTDIR if set;
@@ -244,25 +298,30 @@ fresh-test:
 # DESTDIR removes it, after make clean and other installs too.
 PREFIX ?= /usr/local
 prefix ?= $(PREFIX)
+# Through sudo in the user's own tree, the build made as root goes back to
+# the user, whose next make would find it root's.
 install: all
-	DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
+	@DESTDIR="$(DESTDIR)" sh cmake/install.sh install build/release "$(prefix)"
+	@[ -z "$${SUDO_UID:-}" ] || [ "$$(ls -nd . | awk '{print $$3}')" != "$$SUDO_UID" ] || \
+	  chown -R "$$SUDO_UID:$${SUDO_GID:-$$SUDO_UID}" build
 
 # Removes what make install with the same prefix and DESTDIR put in place,
 # and the directories it made once they are empty.
 uninstall:
-	DESTDIR="$(DESTDIR)" sh cmake/install.sh uninstall "$(prefix)"
+	@DESTDIR="$(DESTDIR)" sh cmake/install.sh uninstall "$(prefix)"
 
 SOURCES = src/*.cpp src/*.h tests/*.cpp tests/*.h fuzz/*.cpp bench/*.cpp \
           web/*.cpp web/*.js wasm/*.js web/tests/*.mjs web/tests/unit/*.mjs
 
 format:
-	$(SETUP) format
+	$(NOBUILD)
 	clang-format -i $(SOURCES)
 
 # Fails when a file is not as clang-format would write it.
 format-check:
-	$(SETUP) format
+	$(NOBUILD)
 	clang-format --dry-run -Werror $(SOURCES)
 
 clean:
-	rm -rf build
+	@rm -rf build 2>/dev/null || { echo "cannot remove all of build/" \
+	  "(made by an install as root?): sudo rm -rf build" >&2; exit 2; }

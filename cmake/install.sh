@@ -27,10 +27,23 @@ missing_dirs() {
   done
 }
 
+# Whether this user may make or change PATH: the nearest folder that is
+# there, PATH or one above it, is writable.
+writable() {
+  dir=$1
+  while [ ! -e "$dir" ]; do dir=${dir%/*}; done
+  [ -w "${dir:-/}" ]
+}
+
 # install BUILD PREFIX: CMake's install, and the record of what it did.
 install_build() {
   case $2 in /*) ;; *) echo "install.sh: the prefix must be a whole path: $2" >&2; exit 2 ;; esac
   build=$1 root=${DESTDIR:-}$2 record=${DESTDIR:-}$2/$RECORD
+  writable "$root" || {
+    echo "cannot install under $root: as root, sudo make install, or with" \
+      "prefix=\$HOME/.local" >&2
+    exit 1
+  }
   # A scratch install first tells which directories the real one will make.
   stage=$(mktemp -d)
   trap 'rm -rf "$stage"' EXIT
@@ -68,6 +81,11 @@ uninstall_prefix() {
     echo "nothing installed under ${DESTDIR:-}$1 by make install" >&2
     exit 1
   fi
+  writable "${record%/*}" || {
+    echo "cannot remove what make install put under ${DESTDIR:-}$1: as" \
+      "root, sudo make uninstall" >&2
+    exit 1
+  }
   dirs=$(grep '^d ' "$record" | sort -r) || true  # the record goes first
   grep '^f ' "$record" | while IFS= read -r line; do
     rm -f -- "${line#f }"

@@ -23,6 +23,7 @@ from decimal import Decimal
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
+sys.dont_write_bytecode = True  # no bench/__pycache__ in the source tree
 from gen_input import OPERATORS  # noqa: E402
 
 GEN = os.path.join(HERE, "..", "bench", "gen_input.py")

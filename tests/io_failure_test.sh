@@ -110,21 +110,21 @@ esac
 # for input, as the shell's 128 + 10 for SIGUSR1 (Node.js would open a
 # debugger port at it instead).
 if ! skip "SIGUSR1 while reading" "$@"; then
+  # A run that goes on is killed (timeout, which passes on the signal that
+  # ended the run as its own), and no process outlives the test.
   mkfifo "$tmp/fifo"
   rm -f "$tmp/out" "$tmp/err"  # none left of the cases before
-  "$@" <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
-  pid=$!
+  timeout -s KILL 60 sh -c 'echo $$ >"$0" && exec "$@"' "$tmp/pid" "$@" \
+    <"$tmp/fifo" >"$tmp/out" 2>"$tmp/err" &
+  run=$!
   exec 3>"$tmp/fifo"
   tries=0  # until the banner and the prompt show: it is then in its read
   until [ -s "$tmp/out" ] || [ $tries -ge 300 ]; do
     sleep 0.1; tries=$((tries + 1))
   done
-  kill -USR1 $pid
-  (sleep 20 && kill -KILL $pid) >/dev/null 2>&1 &  # a run that goes on fails
-  watchdog=$!
-  wait $pid
+  kill -USR1 "$(cat "$tmp/pid")"
+  wait $run
   check "SIGUSR1 while reading" 138 $? ""
-  kill $watchdog 2>/dev/null
   exec 3>&-
 fi
 

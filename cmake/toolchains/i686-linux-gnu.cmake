@@ -1,5 +1,5 @@
-# 32-bit x86 Linux with the cross g++ (Debian: g++-i686-linux-gnu); the
-# static programs run on an x86-64 host without i386 libraries.
+# 32-bit x86 Linux with the cross g++; the static programs run on an
+# x86-64 host without i386 libraries.
 # CMakeLists.txt selects SSE2 arithmetic for this target.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR i686)

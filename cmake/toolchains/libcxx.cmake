@@ -1,6 +1,6 @@
-# clang++ with LLVM's C++ library, libc++, as on macOS and FreeBSD (Debian:
-# clang libc++-14-dev libc++abi-14-dev). GoogleTest is built from source
-# with it, as the system's is built for libstdc++.
+# clang++ with LLVM's C++ library, libc++, as on macOS and FreeBSD.
+# GoogleTest is built from source with it, as the system's is built for
+# libstdc++.
 set(CMAKE_C_COMPILER clang)
 set(CMAKE_CXX_COMPILER clang++)
 set(CMAKE_CXX_FLAGS_INIT "-stdlib=libc++")

@@ -1,5 +1,4 @@
-# 64-bit Windows with MinGW-w64 g++ (Debian: g++-mingw-w64-x86-64-posix);
-# tests run under Wine (Debian: wine wine64).
+# 64-bit Windows with MinGW-w64 g++; tests run under Wine.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CALC_TRIPLE x86_64-w64-mingw32)

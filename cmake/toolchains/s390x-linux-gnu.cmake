@@ -1,5 +1,5 @@
-# Big-endian 64-bit IBM Z Linux with the cross g++ (Debian:
-# g++-s390x-linux-gnu); tests run under qemu-user (Debian: qemu-user).
+# Big-endian 64-bit IBM Z Linux with the cross g++; tests run under
+# qemu-user.
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR s390x)
 set(CALC_TRIPLE s390x-linux-gnu)
