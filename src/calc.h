@@ -177,8 +177,8 @@ int write_error();
 // after writing out what is buffered; returns the stream it replaces.
 FILE *write_to(FILE *f);
 // stream.cpp: the flush rule. What the program wrote goes out before it may
-// wait: before each read, which may wait for input, and at each prompt on a
-// terminal, which the user reads before typing.
+// wait: before each read, which may wait for input (a read of a file never
+// does), and at each prompt on a terminal, which the user reads before typing.
 void before_read();
 void at_prompt();
 // stream.cpp: the input
@@ -214,6 +214,9 @@ int write_all(FILE *f, const char *buf, size_t n);
 // Whether f is a terminal (or a console), whose user must see each line as
 // it is written. Without a way to tell, every stream is taken for one.
 bool is_terminal(FILE *f);
+// Whether f is a file, whose reads never wait. Without a way to tell, no
+// stream is taken for one.
+bool is_file(FILE *f);
 void use_binary_streams();  // exact bytes where stdin, stdout are not consoles
 // Moves f's offset back by the n bytes read and not used, if f is a file.
 void unread(FILE *f, long n);

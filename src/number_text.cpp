@@ -15,7 +15,7 @@
 // digits after the point; when m <= 2^53, m and 10^f are exact doubles and
 // one correctly rounded division m / 10^f is the nearest double. A larger m
 // is divided in integers (see long_quotient).
-// Everything outside these ranges goes to the C library: zeros, subnormals,
+// Everything outside these ranges goes to the C library: subnormals,
 // infinities, NaNs, magnitudes beyond about 10^+-44, tokens of more digits.
 // make exactness compares both paths with the C library over 10^8 doubles
 // and 10^7 tokens.
@@ -210,8 +210,8 @@ char *put_fast(char *p, double f) {
 // needs); C++20's >> of a negative number is floor division.
 int floor_log10_pow2(int n) { return (n * 78913) >> 18; }
 
-// Writes what printf's "%.*g" writes in the C locale: through to_chars with
-// a precision, or snprintf where the library lacks it. The sign of a NaN is
+// Writes what printf's "%.*g" writes in the C locale: through snprintf, or
+// to_chars with a precision where calcconf.h says. The sign of a NaN is
 // the CPU's own (x86-64 sets it, ARM and s390x do not), so every NaN is
 // spelled as x86-64 prints it, and a transcript is the same on every machine.
 char *put_g_slow(char *p, double f, int prec) {
@@ -230,7 +230,14 @@ char *put_g_slow(char *p, double f, int prec) {
 #endif
 }
 
+// Every precision writes a zero as "0" (or "-0"): the answer to an empty
+// line, and to an empty stack's pop.
 char *put_g(char *p, double f, int prec) {
+  if (f == 0) {
+    if (std::signbit(f)) *p++ = '-';
+    *p = '0';
+    return p + 1;
+  }
   switch (prec) {
     case 6:
       return put_fast<6>(p, f);

@@ -14,13 +14,15 @@ Output output = {};
 namespace {
 
 FILE *out = stdout;
-int werr = 0;  // the first write error: nothing is written after it
+int werr = 0;       // the first write error: nothing is written after it
+int terminal = -1;  // whether stdout is a terminal: -1 until asked, once
 
 FILE *in = stdin;
 char ibuf[IN_SIZE];  // bytes read from in, unread from pos to len
 int pos = 0;
 int len = 0;
 bool ended = false;  // in has ended: it is not read again
+int in_file = -1;    // whether in is a file: -1 until asked, once
 int rerr = 0;        // the read error that ended it
 
 // Reads what in has into the empty buffer: a block, where a read returns
@@ -82,11 +84,18 @@ FILE *write_to(FILE *f) {
 
 // The flush rule
 
-void before_read() { flush(); }
+// Where stdin is a file, the output goes out as the buffer fills: in the
+// standard C build, which reads a line at a time, a flush before each read
+// would be a write for every line.
+void before_read() {
+  if (in_file < 0) in_file = sys::is_file(in) ? 1 : 0;
+  if (in_file == 0) flush();
+}
 
 void at_prompt() {
-  static const bool terminal = sys::is_terminal(stdout);
-  if (terminal && out == stdout) flush();
+  if (out != stdout) return;
+  if (terminal < 0) terminal = sys::is_terminal(stdout) ? 1 : 0;
+  if (terminal == 1) flush();
 }
 
 // Input
@@ -113,6 +122,7 @@ FILE *read_from(FILE *f) {
   in = f;
   pos = len = 0;
   ended = false;
+  in_file = -1;
   rerr = 0;
   return was;
 }

@@ -19,6 +19,7 @@ TEST(Stream, NothingIsReadAfterAFailedWrite) {
   StdinFeed feed("1 2 +\n3 4 +\n");
   FILE *saved = calc::write_to(ro);
   calc::put("input > ", 8);
+  calc::flush();  // a read of a file does not flush first
   char s[calc::MAX_LINE];
   EXPECT_EQ(calc::getline(s, calc::MAX_LINE), 1);
   EXPECT_EQ(std::string(s), "\xff");
@@ -45,6 +46,31 @@ TEST(Stream, PutTextsOfEveryLengthAboutTheBuffersArriveWhole) {
       EXPECT_EQ(capture.text(), before + text) << held << " then " << n;
     }
   }
+}
+
+// The bytes written to f so far.
+long WrittenTo(FILE *f) {
+  std::fseek(f, 0, SEEK_END);
+  return std::ftell(f);
+}
+
+// Reads of a file never wait, so the output that lines read from one answer
+// stays in the buffer until it fills or the run ends, and is then written
+// whole: not a write before each line read.
+TEST(Stream, ReadsOfAFileLeaveTheOutputInTheBuffer) {
+  constexpr int kLines = 1000;
+  StdinFeed feed(std::string(kLines, '\n'));
+  ScratchFile out;
+  FILE *saved = calc::write_to(out.get());
+  char s[calc::MAX_LINE];
+  for (int i = 0; i < kLines; ++i) {
+    calc::put("input > ", 8);
+    ASSERT_EQ(calc::getline(s, calc::MAX_LINE), 1);
+  }
+  EXPECT_EQ(WrittenTo(out.get()), 0);
+  calc::flush();
+  EXPECT_EQ(WrittenTo(out.get()), 8 * kLines);
+  calc::write_to(saved);
 }
 
 }  // namespace
