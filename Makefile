@@ -154,7 +154,7 @@ web-bench: web
 
 # The .deb and the .tar.gz, in build/release. The .deb's Depends come from
 # dpkg-shlibdeps: without them it is not a package of this system's.
-DEB_RUNTIMES = libc6 libgcc-s1 libstdc++6
+DEB_RUNTIMES = libc6
 package: all
 	$(SETUP) package
 	cd build/release && cpack

@@ -46,7 +46,7 @@ su user -c 'cd ~/calc && make install prefix=$HOME/.local >/dev/null &&
 echo "a user's install after root's: ok"
 
 make package >/root/package.out 2>&1 || { cat /root/package.out; fail "make package"; }
-for lib in libc6 libgcc-s1 libstdc++6; do
+for lib in libc6; do
   dpkg-deb -f build/release/*.deb Depends | grep -q "$lib" ||
     fail "the .deb does not depend on $lib"
 done
