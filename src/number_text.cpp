@@ -14,9 +14,13 @@
 // Reading: a token of at most 19 digits is an integer m below 2^64 with f
 // digits after the point; when m <= 2^53, m and 10^f are exact doubles and
 // one correctly rounded division m / 10^f is the nearest double. A larger m
-// is divided in integers (see long_quotient).
+// is divided in integers (see long_quotient). A longer token with at most
+// 19 digits in front of the point lies between two such numbers of its
+// first 19 digits, and is read as they are where both are read as one
+// double (see long_token).
 // Everything outside these ranges goes to the C library: subnormals,
-// infinities, NaNs, magnitudes beyond about 10^+-44, tokens of more digits.
+// infinities, NaNs, magnitudes beyond about 10^+-44, the other tokens of
+// more digits.
 // make exactness compares both paths with the C library over 10^8 doubles
 // and 10^7 tokens.
 #include <array>
@@ -297,6 +301,31 @@ double long_quotient(uint64_t m, int f) {
   return std::ldexp(static_cast<double>(q | (r != 0 ? 1 : 0)), -shift);
 }
 
+// m / 10^f as the nearest double, for m below 2^64 and f from 0 to 19.
+double nearest(uint64_t m, int f) {
+  if (f == 0) return static_cast<double>(m);
+  if (m > uint64_t{1} << 53) return long_quotient(m, f);
+  return static_cast<double>(m) / kPow10[f];  // f <= 19: 10^f is exact
+}
+
+// A token of more than 19 digits, at most 19 of them in front of the point.
+// With m its first 19 digits, f of them behind the point, its value lies
+// from m / 10^f up to, not including, (m + 1) / 10^f: the digits cut off
+// add less than one unit of the last digit kept. Rounding to nearest never
+// goes down as its argument goes up, so where both ends round to one double,
+// so does the value; where they do not, the C library decides.
+double long_token(const char *op, int whole) {
+  uint64_t m = 0;
+  const char *p = op;
+  for (int i = 0; i < 19; ++i, ++p) {
+    if (*p == '.') ++p;
+    m = m * 10 + digit_value(*p);
+  }
+  int f = 19 - whole;
+  double lo = nearest(m, f);
+  return lo == nearest(m + 1, f) ? lo : to_double_slow(op);
+}
+
 }  // namespace
 
 double to_double(const char *op) {
@@ -309,10 +338,9 @@ double to_double(const char *op) {
   if (*p == '.') {
     for (++p; (d = digit_value(p[f])) <= 9; ++f) m = m * 10 + d;
   }
-  if (whole + f > 19) return to_double_slow(op);  // m might pass 2^64
-  if (f == 0) return static_cast<double>(m);
-  if (m > uint64_t{1} << 53) return long_quotient(m, f);
-  return static_cast<double>(m) / kPow10[f];  // f <= 19: 10^f is exact
+  if (whole + f <= 19) return nearest(m, f);  // m is below 10^19 < 2^64
+  if (whole <= 19) return long_token(op, whole);
+  return to_double_slow(op);
 }
 
 }  // namespace calc

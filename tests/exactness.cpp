@@ -148,14 +148,15 @@ void check_token(const char *token) {
     std::printf("  mismatch: %s: want %.17g, got %.17g\n", token, want, got);
 }
 
-// The digits of m with a point in front of the last f of them.
-void check_decimal(uint64_t m, int f) {
+// The digits of m with a point in front of the last f of them, then more
+// digits, if given.
+void check_decimal(uint64_t m, int f, const char *more = "") {
   char digits[24];
   int len = std::snprintf(digits, sizeof digits, "%" PRIu64, m);
   if (f >= len) return;  // no token of the grammar: it starts with a digit
   char token[calc::MAX_LINE];
-  std::snprintf(token, sizeof token, "%.*s.%s", len - f, digits,
-                digits + len - f);
+  std::snprintf(token, sizeof token, "%.*s.%s%s", len - f, digits,
+                digits + len - f, more);
   check_token(token);
 }
 
@@ -192,7 +193,7 @@ void long_decimals(long n) {
 // Decimals that lie exactly halfway between two doubles, and one unit in
 // their last digit either side: h 2^s for an odd h of 54 bits, which a
 // double cannot hold, written with f digits after the point (h 2^s 10^f of
-// at most 19 digits, so f <= 4).
+// at most 19 digits, so f <= 4); and each of them with six digits more.
 void halfway_decimals(long n) {
   for (long i = 0; i < n / 3; ++i) {
     uint64_t h = (next() >> 10 | uint64_t{1} << 53) | 1;
@@ -200,7 +201,12 @@ void halfway_decimals(long n) {
     uint64_t m = h;
     for (int k = 0; k < f; ++k) m *= 5;  // h 5^f: h 2^-f written with f
     for (uint64_t s = below(3); s > 0 && m < kPow10[9] * kPow10[9]; --s) m *= 2;
-    for (uint64_t near : {m - 1, m, m + 1}) check_decimal(near, f);
+    for (uint64_t near : {m - 1, m, m + 1}) {
+      check_decimal(near, f);
+      // Past 19 digits: the tie itself, and a hair either side of it.
+      for (const char *more : {"000000", "000001", "999999"})
+        check_decimal(near, f, more);
+    }
   }
 }
 
