@@ -182,10 +182,24 @@ FILE *write_to(FILE *f);
 void before_read();
 void at_prompt();
 // stream.cpp: the input
-// The unread bytes of the input, *n of them, reading more when none are
-// left: with getc at most want bytes. *n is 0 at the end of the input.
-const char *input(int want, int *n);
-void take(int n);  // the first n of those bytes are used
+// The input read and not yet used, from pos to len in buf. The line reader
+// takes each line from it, so its two steps are inline: the unread bytes,
+// *n of them, reading more when none are left (with getc at most want
+// bytes; *n is 0 at the end of the input), and how many of them were used.
+struct Input {
+  char buf[IN_SIZE];
+  int pos;
+  int len;
+};
+extern Input in_buf;
+const char *read_more(int want, int *n);
+inline const char *input(int want, int *n) {
+  if (in_buf.pos == in_buf.len) [[unlikely]]
+    return read_more(want, n);
+  *n = in_buf.len - in_buf.pos;
+  return in_buf.buf + in_buf.pos;
+}
+inline void take(int n) { in_buf.pos += n; }
 // Whether input waits: bytes already read, or bytes that a read gives now.
 // A read that gives none is not taken for the end of input (the web page's
 // queue is empty while the page waits for a typed line).

@@ -12,7 +12,7 @@ namespace calc {
 // error ends the line like the end of input does.
 int getline(char *s, int lim) {
   int i = 0;
-  while (i < lim - 1) {
+  for (;;) {  // lim >= 2: there is room for one byte at least
     int n;
     const char *start = input(lim - 1 - i, &n);
     if (n == 0) {
@@ -25,7 +25,7 @@ int getline(char *s, int lim) {
     std::memcpy(s + i, start, n);
     take(n);
     i += n;
-    if (nl != nullptr) break;
+    if (nl != nullptr || i == lim - 1) break;
   }
   s[i] = '\0';
   return i;

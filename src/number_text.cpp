@@ -280,6 +280,14 @@ constexpr auto kPow5 = [] {
   return t;
 }();
 
+// 2^-n for n from 0 to 1022, made from its bits: the exponent field alone.
+double pow2_minus(int n) {
+  uint64_t bits = static_cast<uint64_t>(1023 - n) << 52;
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
 // m / 10^f as the nearest double, for m from 2^53 to below 2^64 and f from
 // 1 to 19.
 // m / 10^f is (m / 5^f) / 2^f. The quotient by 5^f is worked out as an
@@ -298,7 +306,20 @@ double long_quotient(uint64_t m, int f) {
     q = q << 10 | r / d;
     r %= d;
   }
-  return std::ldexp(static_cast<double>(q | (r != 0 ? 1 : 0)), -shift);
+  return static_cast<double>(q | (r != 0 ? 1 : 0)) * pow2_minus(shift);
+}
+
+// 10 m as the nearest double, for m from 10^18 to below 10^19. 10 m is below
+// 2^67, 2 (4q + r) for q = 5m / 4 and r its remainder (from m = 4a + b:
+// 5a + 5b / 4 and 5b mod 4); q has 60 bits or more, and r's presence goes
+// into its last bit, so that converting q rounds as 10 m rounds, as in
+// long_quotient.
+double ten_times(uint64_t m) {
+  uint64_t a = m / 4;
+  uint64_t b = m % 4;
+  uint64_t q = 5 * a + 5 * b / 4;
+  uint64_t r = 5 * b % 4;
+  return static_cast<double>(q | (r != 0 ? 1 : 0)) * 8;
 }
 
 // m / 10^f as the nearest double, for m below 2^64 and f from 0 to 19.
@@ -308,12 +329,15 @@ double nearest(uint64_t m, int f) {
   return static_cast<double>(m) / kPow10[f];  // f <= 19: 10^f is exact
 }
 
-// A token of more than 19 digits, at most 19 of them in front of the point.
-// With m its first 19 digits, f of them behind the point, its value lies
-// from m / 10^f up to, not including, (m + 1) / 10^f: the digits cut off
+// A token of more than 19 digits, at most 20 of them in front of the point.
+// With m its first 19 digits, its value lies from m / 10^f up to, not
+// including, (m + 1) / 10^f, where f of them are behind the point (or from
+// 10 m to 10 (m + 1), with 20 digits in front of it): the digits cut off
 // add less than one unit of the last digit kept. Rounding to nearest never
 // goes down as its argument goes up, so where both ends round to one double,
 // so does the value; where they do not, the C library decides.
+constexpr uint64_t kE18 = 1000000000000000000;  // 10^18
+
 double long_token(const char *op, int whole) {
   uint64_t m = 0;
   const char *p = op;
@@ -321,9 +345,17 @@ double long_token(const char *op, int whole) {
     if (*p == '.') ++p;
     m = m * 10 + digit_value(*p);
   }
-  int f = 19 - whole;
-  double lo = nearest(m, f);
-  return lo == nearest(m + 1, f) ? lo : to_double_slow(op);
+  double lo;
+  double hi;
+  if (whole == 20) {
+    if (m < kE18) return to_double_slow(op);  // a zero in front
+    lo = ten_times(m);
+    hi = ten_times(m + 1);
+  } else {
+    lo = nearest(m, 19 - whole);
+    hi = nearest(m + 1, 19 - whole);
+  }
+  return lo == hi ? lo : to_double_slow(op);
 }
 
 }  // namespace
@@ -339,7 +371,7 @@ double to_double(const char *op) {
     for (++p; (d = digit_value(p[f])) <= 9; ++f) m = m * 10 + d;
   }
   if (whole + f <= 19) return nearest(m, f);  // m is below 10^19 < 2^64
-  if (whole <= 19) return long_token(op, whole);
+  if (whole <= 20) return long_token(op, whole);
   return to_double_slow(op);
 }
 

@@ -10,6 +10,7 @@
 namespace calc {
 
 Output output = {};
+Input in_buf = {};
 
 namespace {
 
@@ -18,9 +19,6 @@ int werr = 0;       // the first write error: nothing is written after it
 int terminal = -1;  // whether stdout is a terminal: -1 until asked, once
 
 FILE *in = stdin;
-char ibuf[IN_SIZE];  // bytes read from in, unread from pos to len
-int pos = 0;
-int len = 0;
 bool ended = false;  // in has ended: it is not read again
 int in_file = -1;    // whether in is a file: -1 until asked, once
 int rerr = 0;        // the read error that ended it
@@ -34,12 +32,12 @@ int rerr = 0;        // the read error that ended it
 // for a line it cannot answer.
 bool fill(int want) {
   before_read();
-  pos = len = 0;
+  in_buf.pos = in_buf.len = 0;
   if (write_error() != 0) return false;
   int n = CALC_SYSCALLS ? IN_SIZE : (want < IN_SIZE ? want : IN_SIZE);
-  long got = sys::read_some(in, ibuf, n, &rerr);
-  if (got > 0) len = static_cast<int>(got);
-  return len > 0;
+  long got = sys::read_some(in, in_buf.buf, n, &rerr);
+  if (got > 0) in_buf.len = static_cast<int>(got);
+  return in_buf.len > 0;
 }
 
 }  // namespace
@@ -100,27 +98,25 @@ void at_prompt() {
 
 // Input
 
-const char *input(int want, int *n) {
-  if (pos == len && !ended) ended = !fill(want);
-  *n = len - pos;
-  return ibuf + pos;
+const char *read_more(int want, int *n) {
+  if (!ended) ended = !fill(want);
+  *n = in_buf.len - in_buf.pos;
+  return in_buf.buf + in_buf.pos;
 }
 
-void take(int n) { pos += n; }
-
-bool pending() { return pos < len || (!ended && fill(IN_SIZE)); }
+bool pending() { return in_buf.pos < in_buf.len || (!ended && fill(IN_SIZE)); }
 
 int read_error() { return rerr; }
 
 void give_back() {
-  sys::unread(in, len - pos);
-  pos = len;
+  sys::unread(in, in_buf.len - in_buf.pos);
+  in_buf.pos = in_buf.len;
 }
 
 FILE *read_from(FILE *f) {
   FILE *was = in;
   in = f;
-  pos = len = 0;
+  in_buf.pos = in_buf.len = 0;
   ended = false;
   in_file = -1;
   rerr = 0;

@@ -210,6 +210,37 @@ void halfway_decimals(long n) {
   }
 }
 
+// Adds n to the decimal digits of text, in place; false when the sum needs
+// one digit more.
+bool add_to(char *text, unsigned n) {
+  for (int i = static_cast<int>(std::strlen(text)) - 1; i >= 0 && n > 0; --i) {
+    unsigned d = static_cast<unsigned>(text[i] - '0') + n;
+    text[i] = static_cast<char>('0' + d % 10);
+    n = d / 10;
+  }
+  return n == 0;
+}
+
+// Integers of 20 digits, above 2^64, that lie halfway between two doubles,
+// one either side, and each with a fraction a hair above or below: a double
+// x from 10^19 to 10^20 written out whole, plus half its spacing.
+void halfway_20_digits(long n) {
+  for (long i = 0; i < n / 9; ++i) {
+    double x = 1e19 + static_cast<double>(below(uint64_t{9} << 60)) *
+                          (9e19 / static_cast<double>(uint64_t{9} << 60));
+    auto half = static_cast<unsigned>((std::nextafter(x, 1e21) - x) / 2);
+    for (unsigned add : {half - 1, half, half + 1}) {
+      for (const char *more : {"", ".000001", ".999999"}) {
+        char token[calc::MAX_LINE];
+        std::snprintf(token, sizeof token, "%.0f", x);
+        if (std::strlen(token) != 20 || !add_to(token, add)) continue;
+        std::strcat(token, more);
+        check_token(token);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -237,6 +268,7 @@ int main(int argc, char **argv) {
       {"tokens of the grammar", random_tokens, 0.6},
       {"decimals of 17 to 19 digits", long_decimals, 0.2},
       {"halfway decimals", halfway_decimals, 0.2},
+      {"halfway integers of 20 digits", halfway_20_digits, 0.1},
   };
   for (const Class &c : token_classes) {
     long was_checked = tokens;
