@@ -178,7 +178,8 @@ int write_error();
 FILE *write_to(FILE *f);
 // stream.cpp: the flush rule. What the program wrote goes out before it may
 // wait: before each read, which may wait for input (a read of a file never
-// does), and at each prompt on a terminal, which the user reads before typing.
+// does, so there only before the first), and at each prompt on a terminal,
+// which the user reads before typing.
 void before_read();
 void at_prompt();
 // stream.cpp: the input

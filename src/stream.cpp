@@ -84,10 +84,13 @@ FILE *write_to(FILE *f) {
 
 // Where stdin is a file, the output goes out as the buffer fills: in the
 // standard C build, which reads a line at a time, a flush before each read
-// would be a write for every line.
+// would be a write for every line. The first read comes after a flush on any
+// input, so that an output that takes nothing is found before any input is
+// taken from a shared stdin.
 void before_read() {
-  if (in_file < 0) in_file = sys::is_file(in) ? 1 : 0;
-  if (in_file == 0) flush();
+  bool first = in_file < 0;
+  if (first) in_file = sys::is_file(in) ? 1 : 0;
+  if (first || in_file == 0) flush();
 }
 
 void at_prompt() {
