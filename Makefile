@@ -230,9 +230,9 @@ web-bench: web
 	cd web && node tests/bench.mjs
 
 # The .deb and the .tar.gz, in build/release. The .deb's Depends come from
-# dpkg-shlibdeps: without the C and C++ runtimes there, it is no package of
-# this system's.
-DEB_RUNTIMES = libc6 libgcc-s1 libstdc++6
+# dpkg-shlibdeps: without the C runtime there, it is no package of this
+# system's.
+DEB_RUNTIMES = libc6
 package: all
 	$(SETUP)
 	cd build/release && MAKEFLAGS= cpack

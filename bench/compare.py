@@ -4,13 +4,16 @@ same tree (bench/plain.cpp: its prompt loop, evaluator and scanner over getc,
 printf and atof), or with a git revision.
 
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
+               [--shape SHAPE]... [--stdio]
 
 Builds both with the same compiler call, runs them on the same input in turn
 (several pairs), writing to a regular file and to /dev/null, checks that
 their outputs are identical, and prints for each the median ratio of CPU
-time (user + sys) and the MB/s of output, then the ratio of instructions
-counted by callgrind on a smaller input. It does so on each shape of input
-that bench/gen_input.py makes: its generated mix, and exercise files.
+time (user + sys) over the pairs and the MB/s of output, then the ratio of
+instructions counted by callgrind on a smaller input. It does so on each
+shape of input that bench/gen_input.py makes (or those given with --shape),
+and closes with a table of the ratios, to a file, with the instruction
+counts. --stdio measures the build of standard C alone (CALC_STDIO).
 """
 import argparse
 import os
@@ -22,18 +25,21 @@ import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-# The inputs, as bench/gen_input.py --shape makes them: its own mix, and one
-# shaped like real exercise files.
-SHAPES = ("generated", "exercise")
+# The inputs, as bench/gen_input.py --shape makes them: its own mix, one
+# shaped like real exercise files, then one for each part of the program's
+# work: random valid lines, short lines, long lines, errors, blank lines.
+SHAPES = ("generated", "exercise", "valid", "short", "long", "errors",
+          "blank")
 
 
-def build(src, exe, sources=None):
+def build(src, exe, sources=None, defines=()):
     sources = sources or sorted(os.path.join(src, "src", f)
                                 for f in os.listdir(os.path.join(src, "src"))
                                 if f.endswith(".cpp"))
     cxx = os.environ.get("CXX", "g++")
     subprocess.run([cxx, "-std=c++20", "-O2", "-I", os.path.join(src, "src"),
-                    "-o", exe] + sources, check=True)
+                    "-o", exe] + [f"-D{d}" for d in defines] + sources,
+                   check=True)
 
 
 def run(exe, infile, outfile):
@@ -71,10 +77,13 @@ def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("rev", nargs="?")
     ap.add_argument("--lines", type=int, default=400000)
-    ap.add_argument("--small", type=int, default=40000)
-    ap.add_argument("--pairs", type=int, default=7)
+    ap.add_argument("--small", type=int, default=20000)
+    ap.add_argument("--pairs", type=int, default=11)
     ap.add_argument("--seed", type=int, default=1)
+    ap.add_argument("--shape", action="append", choices=SHAPES)
+    ap.add_argument("--stdio", action="store_true")
     args = ap.parse_args()
+    defines = ("CALC_STDIO",) if args.stdio else ()
 
     with tempfile.TemporaryDirectory() as tmp:
         if args.rev is None:
@@ -87,19 +96,29 @@ def main():
             subprocess.run(["git", "-C", ROOT, "worktree", "add", "-q",
                             "--detach", base_src, args.rev], check=True)
             try:
-                build(base_src, os.path.join(tmp, "base.exe"))
+                build(base_src, os.path.join(tmp, "base.exe"),
+                      defines=defines)
             finally:
                 subprocess.run(["git", "-C", ROOT, "worktree", "remove",
                                 "--force", base_src], check=True)
-        build(ROOT, os.path.join(tmp, "new.exe"))
+        build(ROOT, os.path.join(tmp, "new.exe"), defines=defines)
 
         exes = {k: os.path.join(tmp, k + ".exe") for k in ("base", "new")}
-        for shape in SHAPES:
-            measure(args, tmp, exes, shape)
+        rows = [measure(args, tmp, exes, shape)
+                for shape in args.shape or SHAPES]
+    print(f"\nbase/new{' (new: standard C alone)' if args.stdio else ''}, "
+          f"to a file; instructions on {args.small} lines")
+    print(f"  {'shape':10} {'CPU':>7} {'instructions':>12} {'base':>15} "
+          f"{'new':>15}")
+    for shape, ratio, ins in rows:
+        print(f"  {shape:10} {ratio:6.2f}x {ins['base'] / ins['new']:11.2f}x "
+              f"{ins['base']:15,} {ins['new']:15,}")
 
 
 def measure(args, tmp, exes, shape):
-    """Runs both builds on one shape of input and prints the figures."""
+    """Runs both builds on one shape of input and prints the figures;
+    returns the shape, the median CPU ratio to a file, and the instructions.
+    """
     gen = os.path.join(ROOT, "bench", "gen_input.py")
     big, small = os.path.join(tmp, "big.in"), os.path.join(tmp, "small.in")
     for path, n in ((big, args.lines), (small, args.small)):
@@ -137,6 +156,9 @@ def measure(args, tmp, exes, shape):
               f"{statistics.median(ratios):.2f}x over {args.pairs} pairs")
     print(f"  instructions on {args.small} lines: base {ins['base']:,}, "
           f"new {ins['new']:,}, base/new {ins['base'] / ins['new']:.2f}x")
+    file_ratios = [b / n for n, b in zip(cpu["to a file", "new"],
+                                         cpu["to a file", "base"])]
+    return shape, statistics.median(file_ratios), ins
 
 
 if __name__ == "__main__":

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Writes a reproducible batch input for the calculator to stdout.
 
-    gen_input.py [--seed N] [--lines N] [--shape generated|exercise]
+    gen_input.py [--seed N] [--lines N] [--shape SHAPE]
 
 Lines are postfix expressions over every operator (as src/calc.h lists
 them); a few leave a value on the stack, a few take one back, and about one
@@ -12,6 +12,17 @@ tokens apart by one blank or one tab.
 exercise: as teachers and generators write exercise files: integers and
 decimals of up to 19 digits, runs of blanks and tabs between tokens, often
 in front of the first and behind the last; every line fits the line buffer.
+
+The shapes that each stress one part of the program, none with a cut line:
+valid: random valid lines: numbers of 1 to 20 digits, half of them with a
+point, tokens apart by runs of blanks and tabs; no line errs.
+short: two small integers and an operator, "3 4 +": the cost of a line.
+long: lines of 86 to 98 bytes (the newline included) of such numbers and
+operators, one blank apart.
+errors: error-heavy lines: pops of an empty stack, zero divisors, unknown
+commands, beside a few valid lines.
+blank: nine blank lines in ten (each pops the empty stack and answers 0),
+the tenth a short valid line.
 """
 import argparse
 import os
@@ -106,14 +117,78 @@ def one_line(rng, left, number_of, line_of):
     return line_of(rng, tokens), left
 
 
+def valid_number(rng):
+    n = rng.randint(1, 20)
+    if n == 1 or rng.random() < 0.5:
+        return digits(rng, n)
+    whole = rng.randint(1, n - 1)
+    return digits(rng, whole) + "." + "".join(
+        rng.choice("0123456789") for _ in range(n - whole))
+
+
+def valid_line(rng):
+    while True:
+        line = exercise_line(rng, expression(rng, rng.randint(1, 4),
+                                             valid_number))
+        if len(line) < MAX_LINE:  # every line fits
+            return line
+
+
+def short_line(rng):
+    return f"{rng.randint(0, 99)} {rng.randint(0, 99)} {rng.choice(OPERATORS)}\n"
+
+
+def long_line(rng):
+    """Numbers and operators, one blank apart, 86 to 98 bytes in all."""
+    want = rng.randint(86, 98) - 1  # the bytes in front of the newline
+    tokens = [number(rng)]
+    while True:
+        nxt = [number(rng), rng.choice(OPERATORS)]
+        if len(" ".join(tokens + nxt)) > want:
+            break
+        tokens += nxt
+    line = " ".join(tokens)
+    # Widen the last number until the line is as long as wanted: digits
+    # keep it valid and do not change the number of tokens.
+    line = line[:len(tokens[0])] + "1" * (want - len(line)) + \
+        line[len(tokens[0]):]
+    return line + "\n"
+
+
+def error_line(rng):
+    """A line with one error or more, or now and then a valid one."""
+    roll = rng.random()
+    if roll < 0.3:
+        return rng.choice(OPERATORS) + "\n"  # pops of the empty stack
+    if roll < 0.5:
+        return f"{rng.randint(0, 999)} {rng.choice(OPERATORS)}\n"
+    if roll < 0.7:
+        return f"{rng.randint(0, 999)} 0 /\n"  # zero divisor
+    if roll < 0.9:
+        return f"{rng.randint(0, 99)} {rng.choice('xq?%=')}\n"  # unknown
+    return short_line(rng)
+
+
+def blank_line(rng):
+    return "\n" if rng.random() < 0.9 else short_line(rng)
+
+
+SIMPLE = {"valid": valid_line, "short": short_line, "long": long_line,
+          "errors": error_line, "blank": blank_line}
+
+
 def main():
     ap = argparse.ArgumentParser()
     ap.add_argument("--seed", type=int, default=1)
     ap.add_argument("--lines", type=int, default=400000)
-    ap.add_argument("--shape", choices=("generated", "exercise"),
-                    default="generated")
+    ap.add_argument("--shape", choices=("generated", "exercise") +
+                    tuple(SIMPLE), default="generated")
     args = ap.parse_args()
     rng = random.Random(args.seed)
+    if args.shape in SIMPLE:
+        line_of = SIMPLE[args.shape]
+        print("".join(line_of(rng) for _ in range(args.lines)), end="")
+        return
     exercise = args.shape == "exercise"
     number_of = exercise_number if exercise else number
     line_of = exercise_line if exercise else generated_line

@@ -169,15 +169,30 @@ int write_error();
 // after writing out what is buffered; returns the stream it replaces.
 FILE *write_to(FILE *f);
 // stream.cpp: the flush rule. What the program wrote goes out before it may
-// wait: before each read, which may wait for input, and at each prompt on a
-// terminal, which the user reads before typing.
+// wait: before each read, which may wait for input (a read of a file never
+// does, so there only before the first), and at each prompt on a terminal,
+// which the user reads before typing.
 void before_read();
 void at_prompt();
 // stream.cpp: the input
-// The unread bytes of the input, *n of them, reading more when none are
-// left: with getc at most want bytes. *n is 0 at the end of the input.
-const char *input(int want, int *n);
-void take(int n);  // the first n of those bytes are used
+// The input read and not yet used, from pos to len in buf. The line reader
+// takes each line from it, so its two steps are inline: the unread bytes,
+// *n of them, reading more when none are left (with getc at most want
+// bytes; *n is 0 at the end of the input), and how many of them were used.
+struct Input {
+  char buf[IN_SIZE];
+  int pos;
+  int len;
+};
+extern Input in_buf;
+const char *read_more(int want, int *n);
+inline const char *input(int want, int *n) {
+  if (in_buf.pos == in_buf.len) [[unlikely]]
+    return read_more(want, n);
+  *n = in_buf.len - in_buf.pos;
+  return in_buf.buf + in_buf.pos;
+}
+inline void take(int n) { in_buf.pos += n; }
 // The last n bytes taken are not used after all: they are given back with
 // the bytes read and not used.
 void leave(int n);
@@ -210,6 +225,9 @@ int write_all(FILE *f, const char *buf, size_t n);
 // Whether f is a terminal (or a console), whose user must see each line as
 // it is written. Without a way to tell, every stream is taken for one.
 bool is_terminal(FILE *f);
+// Whether f is a file, whose reads never wait. Without a way to tell, no
+// stream is taken for one.
+bool is_file(FILE *f);
 void use_binary_streams();  // exact bytes where stdin, stdout are not consoles
 // Moves f's offset back by the n bytes read and not used, if f is a file.
 void unread(FILE *f, long n);

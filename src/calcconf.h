@@ -34,14 +34,17 @@
 #include <cfloat>
 #include <version>
 
-// Floating-point std::to_chars and std::from_chars: libstdc++ has both;
-// libc++ 14 (macOS, FreeBSD, emscripten) lacks from_chars, and so does not
-// claim __cpp_lib_to_chars. Without them numbers are written with snprintf
-// and read with strtod, which give the same bytes in the C locale that the
-// program never leaves. CALC_STDIO takes that path, and the standard C
-// streams below, on any library, so that both are built and tested
-// everywhere.
-#if defined(__cpp_lib_to_chars) && !defined(CALC_STDIO)
+// The number text's fallback: snprintf and strtod, which the C libraries of
+// Linux, macOS, FreeBSD and emscripten write and read exactly, in the C
+// locale that the program never leaves. Linking std::to_chars and
+// std::from_chars instead would load the shared C++ library at every start
+// (1.6 M instructions on Linux, the work of 4,000 blank lines). Windows
+// keeps the C++ library's, where it has them: which C library answers there
+// (msvcrt, UCRT or MinGW's own) depends on the toolchain, and the build is
+// linked statically, so they cost nothing at start. libc++ 14 lacks
+// from_chars, and so does not claim __cpp_lib_to_chars.
+// CALC_STDIO builds the C library's path on every system.
+#if defined(_WIN32) && defined(__cpp_lib_to_chars) && !defined(CALC_STDIO)
 #define CALC_FP_CHARCONV 1
 #else
 #define CALC_FP_CHARCONV 0

@@ -17,7 +17,7 @@ namespace calc {
 // the part go back to the input with those read ahead.
 int getline(char *s, int lim) {
   int i = 0;
-  while (i < lim - 1) {
+  for (;;) {  // lim >= 2: there is room for one byte at least
     int n;
     const char *start = input(lim - 1 - i, &n);
     if (n == 0) {
@@ -34,7 +34,7 @@ int getline(char *s, int lim) {
     std::memcpy(s + i, start, n);
     take(n);
     i += n;
-    if (nl != nullptr) break;
+    if (nl != nullptr || i == lim - 1) break;
   }
   s[i] = '\0';
   return i;

@@ -14,9 +14,13 @@
 // Reading: a token of at most 19 digits is an integer m below 2^64 with f
 // digits after the point; when m <= 2^53, m and 10^f are exact doubles and
 // one correctly rounded division m / 10^f is the nearest double. A larger m
-// is divided in integers (see long_quotient).
-// Everything outside these ranges goes to the C library: zeros, subnormals,
-// infinities, NaNs, magnitudes beyond about 10^+-44, tokens of more digits.
+// is divided in integers (see long_quotient). A longer token with at most
+// 19 digits in front of the point lies between two such numbers of its
+// first 19 digits, and is read as they are where both are read as one
+// double (see long_token).
+// Everything outside these ranges goes to the C library: subnormals,
+// infinities, NaNs, magnitudes beyond about 10^+-44, the other tokens of
+// more digits.
 // make exactness compares both paths with the C library over 10^8 doubles
 // and 10^7 tokens.
 #include "calcconf.h"  // first: it decides what the system headers give
@@ -220,8 +224,8 @@ int floor_log10_pow2(int n) {
   return (n * 78913) >> 18;
 }
 
-// Writes what printf's "%.*g" writes in the C locale: through to_chars with
-// a precision, or snprintf where the library lacks it. The sign of a NaN is
+// Writes what printf's "%.*g" writes in the C locale: through snprintf, or
+// to_chars with a precision where calcconf.h says. The sign of a NaN is
 // the CPU's own (x86-64 sets it, ARM and s390x do not), so every NaN is
 // spelled as x86-64 prints it, and a transcript is the same on every machine.
 char *put_g_slow(char *p, double f, int prec) {
@@ -240,8 +244,15 @@ char *put_g_slow(char *p, double f, int prec) {
 #endif
 }
 
+// Every precision writes a zero as "0" (or "-0"): the answer to an empty
+// line, and to an empty stack's pop.
 char *put_g(char *p, double f, int prec) {
   assert(prec >= 1 && prec <= 17);
+  if (f == 0) {
+    if (std::signbit(f)) *p++ = '-';
+    *p = '0';
+    return p + 1;
+  }
   switch (prec) {
     case TRACE_PREC:
       return put_fast<TRACE_PREC>(p, f);
@@ -280,6 +291,14 @@ constexpr auto kPow5 = [] {
   return t;
 }();
 
+// 2^-n for n from 0 to 1022, made from its bits: the exponent field alone.
+double pow2_minus(int n) {
+  uint64_t bits = static_cast<uint64_t>(1023 - n) << 52;
+  double x;
+  std::memcpy(&x, &bits, sizeof x);
+  return x;
+}
+
 // m / 10^f as the nearest double, for m from 2^53 to below 2^64 and f from
 // 1 to 19.
 // m / 10^f is (m / 5^f) / 2^f. The quotient by 5^f is worked out as an
@@ -299,7 +318,56 @@ double long_quotient(uint64_t m, int f) {
     q = q << 10 | r / d;
     r %= d;
   }
-  return std::ldexp(static_cast<double>(q | (r != 0 ? 1 : 0)), -shift);
+  return static_cast<double>(q | (r != 0 ? 1 : 0)) * pow2_minus(shift);
+}
+
+// 10 m as the nearest double, for m from 10^18 to below 10^19. 10 m is below
+// 2^67, 2 (4q + r) for q = 5m / 4 and r its remainder (from m = 4a + b:
+// 5a + 5b / 4 and 5b mod 4); q has 60 bits or more, and r's presence goes
+// into its last bit, so that converting q rounds as 10 m rounds, as in
+// long_quotient.
+double ten_times(uint64_t m) {
+  uint64_t a = m / 4;
+  uint64_t b = m % 4;
+  uint64_t q = 5 * a + 5 * b / 4;
+  uint64_t r = 5 * b % 4;
+  return static_cast<double>(q | (r != 0 ? 1 : 0)) * 8;
+}
+
+// m / 10^f as the nearest double, for m below 2^64 and f from 0 to 19.
+double nearest(uint64_t m, int f) {
+  if (f == 0) return static_cast<double>(m);
+  if (m > uint64_t{1} << 53) return long_quotient(m, f);
+  return static_cast<double>(m) / kPow10[f];  // f <= 19: 10^f is exact
+}
+
+// A token of more than 19 digits, at most 20 of them in front of the point.
+// With m its first 19 digits, its value lies from m / 10^f up to, not
+// including, (m + 1) / 10^f, where f of them are behind the point (or from
+// 10 m to 10 (m + 1), with 20 digits in front of it): the digits cut off
+// add less than one unit of the last digit kept. Rounding to nearest never
+// goes down as its argument goes up, so where both ends round to one double,
+// so does the value; where they do not, the C library decides.
+constexpr uint64_t kE18 = 1000000000000000000;  // 10^18
+
+double long_token(const char *op, int whole) {
+  uint64_t m = 0;
+  const char *p = op;
+  for (int i = 0; i < 19; ++i, ++p) {
+    if (*p == '.') ++p;
+    m = m * 10 + digit_value(*p);
+  }
+  double lo;
+  double hi;
+  if (whole == 20) {
+    if (m < kE18) return to_double_slow(op);  // a zero in front
+    lo = ten_times(m);
+    hi = ten_times(m + 1);
+  } else {
+    lo = nearest(m, 19 - whole);
+    hi = nearest(m + 1, 19 - whole);
+  }
+  return lo == hi ? lo : to_double_slow(op);
 }
 
 }  // namespace
@@ -315,10 +383,9 @@ double to_double(const char *op) {
   if (*p == '.') {
     for (++p; (d = digit_value(p[f])) <= 9; ++f) m = m * 10 + d;
   }
-  if (whole + f > 19) return to_double_slow(op);  // m might pass 2^64
-  if (f == 0) return static_cast<double>(m);
-  if (m > uint64_t{1} << 53) return long_quotient(m, f);
-  return static_cast<double>(m) / kPow10[f];  // f <= 19: 10^f is exact
+  if (whole + f <= 19) return nearest(m, f);  // m is below 10^19 < 2^64
+  if (whole <= 20) return long_token(op, whole);
+  return to_double_slow(op);
 }
 
 }  // namespace calc

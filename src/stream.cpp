@@ -12,17 +12,17 @@
 namespace calc {
 
 Output output = {};
+Input in_buf = {};
 
 namespace {
 
 FILE *out = stdout;
-int werr = 0;  // the first write error: nothing is written after it
+int werr = 0;       // the first write error: nothing is written after it
+int terminal = -1;  // whether stdout is a terminal: -1 until asked, once
 
 FILE *in = stdin;
-char ibuf[IN_SIZE];  // bytes read from in, unread from pos to len
-int pos = 0;
-int len = 0;
 bool ended = false;  // in has ended: it is not read again
+int in_file = -1;    // whether in is a file: -1 until asked, once
 int rerr = 0;        // the read error that ended it
 int left = 0;        // bytes taken, then left unused: given back with the rest
 
@@ -36,12 +36,12 @@ int left = 0;        // bytes taken, then left unused: given back with the rest
 // for a line it cannot answer.
 bool fill(int want) {
   before_read();
-  pos = len = 0;
+  in_buf.pos = in_buf.len = 0;
   if (write_error() != 0 || rerr != 0) return false;
   int n = CALC_SYSCALLS ? IN_SIZE : (want < IN_SIZE ? want : IN_SIZE);
-  long got = sys::read_some(in, ibuf, n, &rerr);
-  if (got > 0) len = static_cast<int>(got);
-  return len > 0;
+  long got = sys::read_some(in, in_buf.buf, n, &rerr);
+  if (got > 0) in_buf.len = static_cast<int>(got);
+  return in_buf.len > 0;
 }
 
 }  // namespace
@@ -86,40 +86,49 @@ FILE *write_to(FILE *f) {
 
 // The flush rule
 
-void before_read() { flush(); }
+// Where stdin is a file, the output goes out as the buffer fills: in the
+// standard C build, which reads a line at a time, a flush before each read
+// would be a write for every line. The first read comes after a flush on any
+// input, so that an output that takes nothing is found before any input is
+// taken from a shared stdin.
+void before_read() {
+  bool first = in_file < 0;
+  if (first) in_file = sys::is_file(in) ? 1 : 0;
+  if (first || in_file == 0) flush();
+}
 
 void at_prompt() {
-  static const bool terminal = sys::is_terminal(stdout);
-  if (terminal && out == stdout) flush();
+  if (out != stdout) return;
+  if (terminal < 0) terminal = sys::is_terminal(stdout) ? 1 : 0;
+  if (terminal == 1) flush();
 }
 
 // Input
 
-const char *input(int want, int *n) {
-  if (pos == len && !ended) ended = !fill(want);
-  *n = len - pos;
-  return ibuf + pos;
+const char *read_more(int want, int *n) {
+  if (!ended) ended = !fill(want);
+  *n = in_buf.len - in_buf.pos;
+  return in_buf.buf + in_buf.pos;
 }
-
-void take(int n) { pos += n; }
 
 void leave(int n) { left += n; }
 
-bool pending() { return pos < len || (!ended && fill(IN_SIZE)); }
+bool pending() { return in_buf.pos < in_buf.len || (!ended && fill(IN_SIZE)); }
 
 int read_error() { return rerr; }
 
 void give_back() {
-  sys::unread(in, len - pos + left);
-  pos = len;
+  sys::unread(in, in_buf.len - in_buf.pos + left);
+  in_buf.pos = in_buf.len;
   left = 0;
 }
 
 FILE *read_from(FILE *f) {
   FILE *was = in;
   in = f;
-  pos = len = 0;
+  in_buf.pos = in_buf.len = 0;
   ended = false;
+  in_file = -1;
   rerr = 0;
   left = 0;
   return was;

@@ -224,6 +224,23 @@ bool is_terminal(FILE *f) {
 #endif
 }
 
+// A regular file, by its descriptor; in standard C, a stream that tells its
+// position (ftell fails on a pipe or a terminal).
+bool is_file(FILE *f) {
+#if CALC_SYSCALLS && CALC_POSIX
+  struct stat st;
+  return fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
+#elif CALC_SYSCALLS && CALC_WINDOWS
+  HANDLE h = handle_of(f);
+  return h != nullptr && GetFileType(h) == FILE_TYPE_DISK;
+#else
+  int was = errno;
+  bool file = std::ftell(f) >= 0;
+  errno = was;
+  return file;
+#endif
+}
+
 // Windows opens stdin and stdout in text mode, which turns LF into CR LF and
 // ends the input at a byte 0x1A. Files and pipes get exact bytes there as on
 // every other system; a console keeps text mode, so that Enter ends a line.
@@ -249,7 +266,7 @@ void unread(FILE *f, long n) {
   if (n > 0 && h != nullptr && GetFileType(h) == FILE_TYPE_DISK)
     (void)_lseeki64(_fileno(f), -static_cast<__int64>(n), SEEK_CUR);
 #else
-  (void)f;      // the C library's own reader gives back what it read ahead
+  (void)f;  // the C library's own reader gives back what it read ahead
   (void)n;
 #endif
 }

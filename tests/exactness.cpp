@@ -148,14 +148,15 @@ void check_token(const char *token) {
     std::printf("  mismatch: %s: want %.17g, got %.17g\n", token, want, got);
 }
 
-// The digits of m with a point in front of the last f of them.
-void check_decimal(uint64_t m, int f) {
+// The digits of m with a point in front of the last f of them, then more
+// digits, if given.
+void check_decimal(uint64_t m, int f, const char *more = "") {
   char digits[24];
   int len = std::snprintf(digits, sizeof digits, "%" PRIu64, m);
   if (f >= len) return;  // no token of the grammar: it starts with a digit
   char token[calc::MAX_LINE];
-  std::snprintf(token, sizeof token, "%.*s.%s", len - f, digits,
-                digits + len - f);
+  std::snprintf(token, sizeof token, "%.*s.%s%s", len - f, digits,
+                digits + len - f, more);
   check_token(token);
 }
 
@@ -192,7 +193,7 @@ void long_decimals(long n) {
 // Decimals that lie exactly halfway between two doubles, and one unit in
 // their last digit either side: h 2^s for an odd h of 54 bits, which a
 // double cannot hold, written with f digits after the point (h 2^s 10^f of
-// at most 19 digits, so f <= 4).
+// at most 19 digits, so f <= 4); and each of them with six digits more.
 void halfway_decimals(long n) {
   for (long i = 0; i < n / 3; ++i) {
     uint64_t h = (next() >> 10 | uint64_t{1} << 53) | 1;
@@ -200,7 +201,43 @@ void halfway_decimals(long n) {
     uint64_t m = h;
     for (int k = 0; k < f; ++k) m *= 5;  // h 5^f: h 2^-f written with f
     for (uint64_t s = below(3); s > 0 && m < kPow10[9] * kPow10[9]; --s) m *= 2;
-    for (uint64_t near : {m - 1, m, m + 1}) check_decimal(near, f);
+    for (uint64_t near : {m - 1, m, m + 1}) {
+      check_decimal(near, f);
+      // Past 19 digits: the tie itself, and a hair either side of it.
+      for (const char *more : {"000000", "000001", "999999"})
+        check_decimal(near, f, more);
+    }
+  }
+}
+
+// Adds n to the decimal digits of text, in place; false when the sum needs
+// one digit more.
+bool add_to(char *text, unsigned n) {
+  for (int i = static_cast<int>(std::strlen(text)) - 1; i >= 0 && n > 0; --i) {
+    unsigned d = static_cast<unsigned>(text[i] - '0') + n;
+    text[i] = static_cast<char>('0' + d % 10);
+    n = d / 10;
+  }
+  return n == 0;
+}
+
+// Integers of 20 digits, above 2^64, that lie halfway between two doubles,
+// one either side, and each with a fraction a hair above or below: a double
+// x from 10^19 to 10^20 written out whole, plus half its spacing.
+void halfway_20_digits(long n) {
+  for (long i = 0; i < n / 9; ++i) {
+    double x = 1e19 + static_cast<double>(below(uint64_t{9} << 60)) *
+                          (9e19 / static_cast<double>(uint64_t{9} << 60));
+    auto half = static_cast<unsigned>((std::nextafter(x, 1e21) - x) / 2);
+    for (unsigned add : {half - 1, half, half + 1}) {
+      for (const char *more : {"", ".000001", ".999999"}) {
+        char token[calc::MAX_LINE];
+        std::snprintf(token, sizeof token, "%.0f", x);
+        if (std::strlen(token) != 20 || !add_to(token, add)) continue;
+        std::strcat(token, more);
+        check_token(token);
+      }
+    }
   }
 }
 
@@ -231,6 +268,7 @@ int main(int argc, char **argv) {
       {"tokens of the grammar", random_tokens, 0.6},
       {"decimals of 17 to 19 digits", long_decimals, 0.2},
       {"halfway decimals", halfway_decimals, 0.2},
+      {"halfway integers of 20 digits", halfway_20_digits, 0.1},
   };
   for (const Class &c : token_classes) {
     long was_checked = tokens;

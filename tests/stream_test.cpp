@@ -47,4 +47,31 @@ TEST(Stream, PutTextsOfEveryLengthAboutTheBuffersArriveWhole) {
   }
 }
 
+// The bytes written to f so far.
+long WrittenTo(FILE *f) {
+  std::fseek(f, 0, SEEK_END);
+  return std::ftell(f);
+}
+
+// Reads of a file never wait, so the output that lines read from one answer
+// stays in the buffer until it fills or the run ends: not a write before
+// each line read, nor before each block. Only the first read comes after a
+// flush, which finds an output that takes nothing before any input is used.
+TEST(Stream, ReadsOfAFileLeaveTheOutputInTheBuffer) {
+  constexpr int kLines = 2 * calc::IN_SIZE + 1;  // three blocks of input
+  static_assert(kLines < calc::OUT_SIZE, "a byte a line fits the buffer");
+  StdinFeed feed(std::string(kLines, '\n'));
+  ScratchFile out;
+  FILE *saved = calc::write_to(out.get());
+  char s[calc::MAX_LINE];
+  for (int i = 0; i < kLines; ++i) {
+    calc::put(">", 1);
+    ASSERT_EQ(calc::getline(s, calc::MAX_LINE), 1);
+  }
+  EXPECT_EQ(WrittenTo(out.get()), 1);
+  calc::flush();
+  EXPECT_EQ(WrittenTo(out.get()), kLines);
+  calc::write_to(saved);
+}
+
 }  // namespace

@@ -180,6 +180,21 @@ TEST(Sys, WriteInterruptedBySignalsGoesOn) {
   ExpectWriteIntoPipe(false);
 }
 
+// A file is one, whatever its position; a pipe, whose reads may wait, is not.
+TEST(Sys, IsFileTellsAFileFromAPipe) {
+  ScratchFile scratch;
+  EXPECT_TRUE(calc::sys::is_file(scratch.get()));
+  std::fputs("1 2 +\n", scratch.get());
+  std::fflush(scratch.get());
+  EXPECT_TRUE(calc::sys::is_file(scratch.get()));
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  FILE *rd = fdopen(fds[0], "rb");
+  EXPECT_FALSE(calc::sys::is_file(rd));
+  fclose(rd);
+  close(fds[1]);
+}
+
 #if CALC_SYSCALLS
 // A descriptor that a parent left non-blocking says EAGAIN where it would
 // wait: the program waits all the same, for the line a driver sends later,
