@@ -89,6 +89,8 @@ void RecordStep(calc::Step kind, double value) {
   *calc::put_g(text, value, calc::TRACE_PREC) = '\0';
   std::string last(calc::output.buf, calc::output.len);
   last.erase(0, last.rfind('\n', last.size() - 2) + 1);
+  // A line's first step follows its prompt, which ends in no newline.
+  if (last.rfind(calc::PROMPT, 0) == 0) last.erase(0, sizeof calc::PROMPT - 1);
   bool written = last.rfind(KindOf(kind).head, 0) == 0;
   told += std::string(KindOf(kind).name) + " " + text +
           (written ? "" : " (not yet written)") + "|";
