@@ -3,9 +3,18 @@
 // the tokens from its scanner), for the pure modules that read a session.
 import {newSession} from '../../session.js';
 
+// The bridge's table of the kinds of step (web/bridge.cpp), as calc_kinds
+// gives it.
 const KINDS = [
-  'push', 'full', 'pop', 'empty', 'answer', 'zero divisor', 'unknown', 'cut',
-  'end'
+  {name: 'push', error: false, precision: 6},
+  {name: 'full', error: true, precision: 6},
+  {name: 'pop', error: false, precision: 6},
+  {name: 'empty', error: true, precision: 6},
+  {name: 'answer', error: false, precision: 8},
+  {name: 'zero divisor', error: true, precision: 0},
+  {name: 'unknown', error: true, precision: 0},
+  {name: 'cut', error: true, precision: 0},
+  {name: 'end', error: false, precision: 0},
 ];
 
 // reads: [{text, tokens: [[start, end]...], steps: [[token, kind, value,
@@ -13,11 +22,7 @@ const KINDS = [
 // output line is the step's own text, given as out.
 export function sessionOf(reads) {
   const s = newSession();
-  s.kinds = {
-    names: KINDS,
-    errors: new Set(['full', 'empty', 'zero divisor', 'unknown', 'cut']),
-    precision: {}
-  };
+  s.kinds = KINDS;
   const encoder = new TextEncoder();
   reads.forEach((read, r) => {
     const d = s.reads;
@@ -40,7 +45,7 @@ export function sessionOf(reads) {
       s.steps.start.push(s.out.length);
       s.steps.end.push(s.out.length + out.length - 1);
       s.out.pushAll(out);
-      s.steps.kind.push(KINDS.indexOf(kind));
+      s.steps.kind.push(KINDS.findIndex((k) => k.name === kind));
       s.steps.pops.push(kind === 'push' || kind === 'full' ? pops : 0);
       if (kind === 'pop' || kind === 'empty') ++pops;
       s.steps.value.push(value);
