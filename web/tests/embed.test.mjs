@@ -12,7 +12,10 @@ import {close, here, idle, open as openPage, page, pageUrl, type, useBrowser} fr
 
 useBrowser();
 
-const frame = {width: 640, height: 480};
+const frame = {
+  width: 640,
+  height: 480
+};
 const embedUrl = pageUrl + '?embed';
 
 // Opens the embed in a frame's size; records the furthest it scrolled.
@@ -48,19 +51,28 @@ async function makeSet(level) {
 // and how to come to it from the one before.
 const states = [
   ['the first screen', async () => {}],
-  ['stepping', async () => {
-     await type('1 2 3 * + 4 /');
-     await page.locator('#prev').click();
-   }],
-  ['predict mode', async () => {
-     await page.locator('#predict').click();
-     await page.locator('#line').click();
-     await type('5 1 2 + 4 * + 3 -');
-   }],
-  ['a level-5 set', async () => {
-     assert.ok(await page.locator('#level').isVisible(), 'the level chooser');
-     await makeSet(5);
-   }],
+  [
+    'stepping',
+    async () => {
+      await type('1 2 3 * + 4 /');
+      await page.locator('#prev').click();
+    }
+  ],
+  [
+    'predict mode',
+    async () => {
+      await page.locator('#predict').click();
+      await page.locator('#line').click();
+      await type('5 1 2 + 4 * + 3 -');
+    }
+  ],
+  [
+    'a level-5 set',
+    async () => {
+      assert.ok(await page.locator('#level').isVisible(), 'the level chooser');
+      await makeSet(5);
+    }
+  ],
 ];
 
 describe('Embed', () => {
@@ -79,7 +91,8 @@ describe('Embed', () => {
             break;
           }
           const {height, scrolled} = await measure();
-          if (height > frame.height) problems.push(`${name}: ${height} px tall`);
+          if (height > frame.height)
+            problems.push(`${name}: ${height} px tall`);
           if (scrolled > 0) problems.push(`${name}: scrolled ${scrolled} px`);
         }
         assert.deepEqual(problems, []);
@@ -98,19 +111,29 @@ describe('Embed', () => {
     await close();
   });
 
-  test('it makes sets, and the links it copies open the full page', async () => {
-    // Fault 13: no level chooser; a copied exercise link kept ?embed.
-    await open();
-    for (const id of ['#level', '#new-exercise'])
-      assert.ok(await page.locator(id).isVisible(), `${id} in view`);
-    await type('3 4 +');
-    for (const id of ['#copy-link', '#copy-exercise']) {
-      await page.locator(id).click();
-      const href = await page.locator('a#link').getAttribute('href');
-      assert.ok(!/[?&]embed\b/.test(href), `${id}: ${href}`);
-    }
-    await close();
-  });
+  test(
+      'it makes sets, and the links it copies open the full page', async () => {
+        // Fault 13: no level chooser; a copied exercise link kept ?embed.
+        await open();
+        for (const id of ['#level', '#new-exercise'])
+          assert.ok(await page.locator(id).isVisible(), `${id} in view`);
+        await makeSet(2);
+        assert.match(
+            await page.locator('#run-said').textContent(),
+            /^Exercise set 2-\d+/);
+        await type('3 4 +');
+        const links = [];
+        for (const id of ['#copy-link', '#copy-exercise']) {
+          await page.locator(id).click();
+          links.push([id, await page.locator('a#link').getAttribute('href')]);
+        }
+        await close();
+        for (const [id, href] of links) {
+          await openPage(href, {viewport: {width: 1280, height: 800}});
+          assert.ok(await page.locator('header').isVisible(), `${id}: ${href}`);
+          await close();
+        }
+      });
 
   const axeSource = readFileSync(
       path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');

@@ -18,7 +18,10 @@ import {browser, close, download, here, idle, native, open as openPage, page, pa
 useBrowser();
 
 const PROMPT = 'input > ';
-const desktop = {width: 1280, height: 800};
+const desktop = {
+  width: 1280,
+  height: 800
+};
 const open = (url = pageUrl, viewport = desktop) => openPage(url, {viewport});
 
 // The steps of these bytes as the native program prints them, one a line,
@@ -130,10 +133,29 @@ const cutMarks = () => page.evaluate((source) => {
   return found;
 }, CUT_WORDS.source);
 
+// The marks of the current step in the chosen line, longer than one
+// character, that end inside a word: the text after them, up to the line's
+// end, goes on with neither blank nor tab.
+const inWord = () => page.evaluate(() => {
+  const chosen = document.getElementById('chosen');
+  const found = [];
+  for (const el of chosen.querySelectorAll('[aria-current]')) {
+    if (el.textContent.length <= 1) continue;
+    const after = document.createRange();
+    after.setStartAfter(el);
+    after.setEnd(chosen, chosen.childNodes.length);
+    const next = after.toString()[0];
+    if (next !== undefined && !/[ \t⏎]/.test(next))
+      found.push(el.textContent);
+  }
+  return found;
+});
+
 // The page's markup with each character of chars written as '#': two lines
 // that differ only in those characters give the same skeleton unless the page
-// tells their difference (a kind, a value's length, a token's end) somewhere
-// in a text or an attribute, hidden or not.
+// tells their difference (a kind, a value, a count of steps, a token's end)
+// somewhere in a text or an attribute, hidden or not. A link's address,
+// which holds the input itself, is left out.
 const skeleton = (chars) => page.evaluate((chars) => {
   const mask = (s) => [...s].map((c) => chars.includes(c) ? '#' : c).join('');
   const body = document.body.cloneNode(true);
@@ -141,7 +163,8 @@ const skeleton = (chars) => page.evaluate((chars) => {
   const walk = (node) => {
     if (node.nodeType === 3) node.data = mask(node.data);
     if (node.nodeType !== 1) return;
-    for (const a of node.attributes) a.value = mask(a.value);
+    for (const a of node.attributes)
+      a.value = a.name === 'href' ? '' : mask(a.value);
     for (const c of node.childNodes) walk(c);
   };
   walk(body);
@@ -172,31 +195,30 @@ async function skeletonsOf(line, chars, steps) {
 }
 
 // Twin lines: the same length, the same steps up to the one compared, which
-// differs in kind, value or where its token ends. The masked characters are
-// the digits and those in which the two lines differ.
-const DIGITS = '0123456789';
+// differs in kind, value or where its token ends. The characters masked are
+// those in which the two lines differ, so that the values of the steps
+// answered before are alike.
 const twins = [
   // step 4 is the zero divisor's error, or the pop of 2
-  {fault: 2, line: '10 0 /', twin: '10 2 /', steps: 4, chars: DIGITS},
+  {fault: 2, line: '10 0 /', twin: '10 2 /', steps: 4},
   // step 2 is an unknown command, or the pop of 7
-  {fault: 2, line: '7 q', twin: '7 +', steps: 2, chars: DIGITS + 'q+'},
+  {fault: 2, line: '7 q', twin: '7 +', steps: 2},
   // step 1's token is 1 or 125
-  {fault: 3, line: '1e5', twin: '125', steps: 1, chars: DIGITS + 'e'},
+  {fault: 3, line: '1e5', twin: '125', steps: 1},
   // step 1 is the minus (a pop of the empty stack), or the push of 23
-  {fault: 3, line: '-3', twin: '23', steps: 1, chars: DIGITS + '-'},
+  {fault: 3, line: '-3', twin: '23', steps: 1},
   // step 1's token is 2.5 or 2.555
-  {fault: 3, line: '2.5.5 1 +', twin: '2.555 1 +', steps: 1,
-   chars: DIGITS + '.'},
+  {fault: 3, line: '2.5.5 1 +', twin: '2.555 1 +', steps: 1},
   // The same behind four pushes, so that the token's end is a one-digit
-  // offset in one twin and a two-digit offset in the other: a position kept
-  // in an attribute is told apart though digits are masked.
-  {fault: 3, line: '1 1 1 1 1e5', twin: '1 1 1 1 125', steps: 5,
-   chars: DIGITS + 'e'},
-  {fault: 3, line: '1 1 1 1 -3', twin: '1 1 1 1 23', steps: 5,
-   chars: DIGITS + '-'},
-  {fault: 3, line: '1 1 1 2.5.5 1 +', twin: '1 1 1 2.555 1 +', steps: 4,
-   chars: DIGITS + '.'},
+  // offset in one twin and a two-digit offset in the other.
+  {fault: 3, line: '1 1 1 1 1e5', twin: '1 1 1 1 125', steps: 5},
+  {fault: 3, line: '1 1 1 1 -3', twin: '1 1 1 1 23', steps: 5},
+  {fault: 3, line: '1 1 1 2.5.5 1 +', twin: '1 1 1 2.555 1 +', steps: 4},
 ];
+const differing =
+    (a,
+     b) => [...new Set([...a].flatMap((c, i) => c === b[i] ? [] : [c, b[i]]))]
+               .join('');
 
 // A line of sixty 1s: 119 bytes, which the line reader cuts after the 50th.
 const SIXTY = Array(60).fill('1').join(' ');
@@ -204,8 +226,9 @@ const SIXTY = Array(60).fill('1').join(' ');
 describe('Integrity/Asked', () => {
   // Faults 2 and 3: the question's words, the highlight or any attribute
   // told the step's kind or where its token ends.
-  for (const {fault, line, twin, steps, chars} of twins) {
+  for (const {fault, line, twin, steps} of twins) {
     test(`${line} and ${twin} look alike up to step ${steps}`, async () => {
+      const chars = differing(line, twin);
       const a = await skeletonsOf(line, chars, steps);
       const b = await skeletonsOf(twin, chars, steps);
       for (let k = 0; k < steps; ++k)
@@ -223,7 +246,8 @@ describe('Integrity/Asked', () => {
       await open();
       await predictLine(line);
       while (await asking()) {
-        const [, where, tail] = /^(Line \d+, step \d+: )(.*)$/.exec(await prompt());
+        const [, where, tail] =
+            /^(Line \d+, step \d+: )(.*)$/.exec(await prompt());
         if (!tails.has(tail)) tails.set(tail, `${line}, ${where}`);
         await reveal();
       }
@@ -253,30 +277,35 @@ describe('Integrity/Asked', () => {
         // mark; the twins' skeletons (above) show kind, value and token end.
         const tails = new Set();
         const leaks = [];
-        for (const line of
-                 ['10 0 /', '10 2 /', '7 q', '1e5', '-3', '2.5.5 1 +', SIXTY]) {
+        for (const line
+                 of ['10 0 /', '10 2 /', '7 q', '1e5', '-3', '2.5.5 1 +',
+                     SIXTY]) {
           const steps = nativeSteps(`${line}\n`);
           await open();
           await predictLine(line);
+          let told = false;  // a cut or an unknown command answered
           for (let k = 0; k < steps.length; ++k) {
             const where = `${line}: step ${k + 1} (${steps[k]})`;
             assert.ok(await asking(), where);
             tails.add((await prompt()).replace(/^Line \d+, step \d+: /, ''));
             // Before a cut or an unknown command is answered, nothing marks
             // it or what follows it.
-            for (const mark of await cutMarks()) leaks.push(`${where}: ${mark}`);
-            // The step's start may be marked, by one character at most: a
-            // longer highlight is where its token ends.
-            for (const text of await page.locator('#chosen [aria-current]')
-                     .evaluateAll((els) => els.map((el) => el.textContent)))
-              if (text.length > 1) leaks.push(`${where}: "${text}" highlighted`);
+            if (!told)
+              for (const mark of await cutMarks())
+                leaks.push(`${where}: ${mark}`);
+            // The step's start may be marked, by one character or by a word
+            // as the blanks part it: a longer mark that ends inside a word
+            // is where the token ends.
+            for (const text of await inWord())
+              leaks.push(`${where}: "${text}" marked`);
+            if (/^error: unknown command/.test(steps[k])) told = true;
             await reveal();
           }
           assert.ok(!(await asking()), `${line}: ${steps.length} steps`);
           await close();
         }
+        if (tails.size > 1) leaks.push(`asked as: ${[...tails].join(' | ')}`);
         assert.deepEqual(leaks, []);
-        assert.equal(tails.size, 1, JSON.stringify([...tails]));
       });
 });
 
@@ -302,7 +331,8 @@ describe('Integrity/Record', () => {
           assert.ok(header.includes(c), `${c} in ${header}`);
         assert.equal(header[header.length - 1], 'result');
         assert.deepEqual(
-            header.filter((c) => ['line', 'step', 'program', 'guess'].includes(c)),
+            header.filter(
+                (c) => ['line', 'step', 'program', 'guess'].includes(c)),
             ['line', 'step', 'program', 'guess'], 'the old columns in order');
         assert.deepEqual(rowsOf(rows, 1), ['1 1 right', '1 2 wrong']);
         assert.equal(rows[1].program, 'push  sp:1  val:3');
@@ -318,6 +348,7 @@ describe('Integrity/Record', () => {
         // The set's rows name it, as its file does.
         const name = /^exercises-(\d+-\d+)\.txt$/.exec(
             (await download('#save-input')).name)[1];
+        await page.locator('#guess').click();
         await guess('error');
         ({rows} = await results());
         assert.deepEqual(
@@ -377,23 +408,26 @@ describe('Integrity/Record', () => {
     },
   };
   for (const [peek, {shown, act}] of Object.entries(peeks)) {
-    test(`${peek}, then reload, Restart or a new set: still shown`, async () => {
-      const href = await exerciseLink(['31 47 +']);
-      for (const [after, start] of Object.entries(afters)) {
-        await open(href);
-        await act();
-        await start();
-        const where = `${peek}, then ${after}`;
-        const s = await score();
-        assert.ok(s.shown >= shown && s.right === 0, `${where}: ${JSON.stringify(s)}`);
-        const {rows} = await results();
-        const peeked = rows.filter((r) => r.result === 'shown');
-        assert.deepEqual(
-            peeked.slice(0, shown).map((r) => `${r.line} ${r.step}`),
-            Array.from({length: shown}, (_, i) => `1 ${i + 1}`), where);
-        await close();
-      }
-    });
+    test(
+        `${peek}, then reload, Restart or a new set: still shown`, async () => {
+          const href = await exerciseLink(['31 47 +']);
+          for (const [after, start] of Object.entries(afters)) {
+            await open(href);
+            await act();
+            await start();
+            const where = `${peek}, then ${after}`;
+            const s = await score();
+            assert.ok(
+                s.shown >= shown && s.right === 0,
+                `${where}: ${JSON.stringify(s)}`);
+            const {rows} = await results();
+            const peeked = rows.filter((r) => r.result === 'shown');
+            assert.deepEqual(
+                peeked.slice(0, shown).map((r) => `${r.line} ${r.step}`),
+                Array.from({length: shown}, (_, i) => `1 ${i + 1}`), where);
+            await close();
+          }
+        });
   }
 
   test('a step shown in a second tab is shown in the first', async () => {
@@ -401,7 +435,8 @@ describe('Integrity/Record', () => {
     const href = await exerciseLink(['31 47 +']);
     const {context, tabs: [one, two]} = await tabs(href);
     await two.locator('#predict').click();  // off: tab 2 shows all 7
-    await one.waitForSelector('#score[data-shown="7"]', {timeout: 5000});
+    await one.waitForSelector(
+        '#score[data-shown="7"]', {state: 'attached', timeout: 5000});
     for (const g of ['31', '47', '47', '31', '78', '78', '78']) {
       if (!(await asking())) break;
       await page.locator('#guess').click();
@@ -410,6 +445,9 @@ describe('Integrity/Record', () => {
     assert.equal((await score()).right, 0);
     const {rows} = await results();
     assert.ok(!rows.some((r) => r.result === 'right'), 'no step right');
+    await one.reload();  // and a reload of tab 1 keeps them shown
+    await idle();
+    assert.deepEqual(await score(), {right: 0, asked: 7, shown: 7});
     assert.deepEqual([one.errors, two.errors], [[], []]);
     await context.close();
   });
@@ -418,12 +456,13 @@ describe('Integrity/Record', () => {
     const href = await exerciseLink(['31 47 +']);
     const {context, tabs: [one, two]} = await tabs(href);
     await one.locator('#reveal').click();
-    await two.waitForSelector('#score[data-shown="1"]', {timeout: 5000});
+    await two.waitForSelector(
+        '#score[data-shown="1"]', {state: 'attached', timeout: 5000});
     usePage(two);
     assert.match(await prompt(), /^Line 1, step 2: /);
     const {rows} = await results();
-    assert.deepEqual(rows.map((r) => `${r.line} ${r.step} ${r.result}`),
-                     ['1 1 shown']);
+    assert.deepEqual(
+        rows.map((r) => `${r.line} ${r.step} ${r.result}`), ['1 1 shown']);
     await context.close();
   });
 
@@ -456,32 +495,35 @@ describe('Integrity/Record', () => {
     await close();
   });
 
-  test('show all is its own button and asks first; the toggle keeps its name',
-       async () => {
-         // Fault 8: one click showed everything, and #predict renamed itself.
-         await open();
-         const name = await page.locator('#predict').textContent();
-         await page.locator('#predict').click();
-         assert.equal(await page.locator('#predict').getAttribute('aria-pressed'),
-                      'true');
-         assert.equal(await page.locator('#predict').textContent(), name);
-         await page.locator('#line').click();
-         await type('31 47 +');
-         assert.equal(await page.locator('button#show-all').count(), 1);
-         await page.locator('#show-all').click();
-         const dialog = page.locator('dialog');
-         assert.ok(await dialog.isVisible(), 'a dialog asks');
-         assert.match(await dialog.textContent(),
-                      /Show every answer\? Each counts as shown/);
-         await page.keyboard.press('Escape');  // no: nothing is shown
-         assert.ok(!(await dialog.isVisible()));
-         assert.deepEqual(await score(), {right: 0, asked: 0, shown: 0});
-         assert.match(await prompt(), /^Line 1, step 1: /);
-         await showAll();
-         assert.equal((await score()).shown, 7);
-         assert.ok(!(await asking()));
-         await close();
-       });
+  test(
+      'show all is its own button and asks first; the toggle keeps its name',
+      async () => {
+        // Fault 8: one click showed everything, and #predict renamed itself.
+        await open();
+        const name = await page.locator('#predict').textContent();
+        await page.locator('#predict').click();
+        assert.equal(
+            await page.locator('#predict').getAttribute('aria-pressed'),
+            'true');
+        assert.equal(await page.locator('#predict').textContent(), name);
+        await page.locator('#line').click();
+        await type('31 47 +');
+        assert.equal(await page.locator('button#show-all').count(), 1);
+        await page.locator('#show-all').click();
+        const dialog = page.locator('dialog');
+        assert.ok(await dialog.isVisible(), 'a dialog asks');
+        assert.match(
+            await dialog.textContent(),
+            /Show every answer\? Each counts as shown/);
+        await page.keyboard.press('Escape');  // no: nothing is shown
+        assert.ok(!(await dialog.isVisible()));
+        assert.deepEqual(await score(), {right: 0, asked: 0, shown: 0});
+        assert.match(await prompt(), /^Line 1, step 1: /);
+        await showAll();
+        assert.equal((await score()).shown, 7);
+        assert.ok(!(await asking()));
+        await close();
+      });
 });
 
 describe('Integrity/Links', () => {
@@ -527,36 +569,41 @@ describe('Integrity/Links', () => {
     const five = (await download('#save-input')).text;
     await close();
     for (const seed of ['4294967301', '99999999999999999999999']) {
+      // Refused, the set may give no lines and no link at all.
       await open(`${pageUrl}#set=1-${seed}`);
-      const {text} = await download('#save-input');
-      assert.notEqual(text, five, seed);
-      await page.locator('#copy-exercise').click();
-      const href = await page.locator('a#link').getAttribute('href');
-      assert.ok(!/e\+/.test(href ?? ''), href);
+      if (await page.locator('#save-input').isEnabled())
+        assert.notEqual((await download('#save-input')).text, five, seed);
+      if (await page.locator('#copy-exercise').isEnabled()) {
+        await page.locator('#copy-exercise').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        assert.ok(!/e\+/.test(href ?? ''), href);
+      }
       await close();
     }
   });
 
-  test('an exercise link pasted into a tab showing the page opens', async () => {
-    // Fault 10: a same-page navigation did nothing.
-    await open(pageUrl + '#set=2-7&predict');
-    const lines = (await download('#save-input')).text;
-    await close();
-    await open();
-    await type('3 4 +');
-    await page.goto(pageUrl + '#set=2-7&predict');
-    await idle();
-    assert.equal(await page.locator('#level').inputValue(), '2');
-    assert.equal(
-        await page.locator('#predict').getAttribute('aria-pressed'), 'true');
-    assert.equal((await download('#save-input')).text, lines);
-    assert.match(await prompt(), /^Line 1, step 1: /);
-    // Restart keeps the exercise in the address: a reload opens it again.
-    await page.locator('#restart').click();
-    await page.waitForSelector('body[data-state=ready]');
-    assert.ok(page.url().includes('set=2-7'), page.url());
-    await close();
-  });
+  test(
+      'an exercise link pasted into a tab showing the page opens', async () => {
+        // Fault 10: a same-page navigation did nothing.
+        await open(pageUrl + '#set=2-7&predict');
+        const lines = (await download('#save-input')).text;
+        await close();
+        await open();
+        await type('3 4 +');
+        await page.goto(pageUrl + '#set=2-7&predict');
+        await idle();
+        assert.equal(await page.locator('#level').inputValue(), '2');
+        assert.equal(
+            await page.locator('#predict').getAttribute('aria-pressed'),
+            'true');
+        assert.equal((await download('#save-input')).text, lines);
+        assert.match(await prompt(), /^Line 1, step 1: /);
+        // Restart keeps the exercise in the address: a reload opens it again.
+        await page.locator('#restart').click();
+        await page.waitForSelector('body[data-state=ready]');
+        assert.ok(page.url().includes('set=2-7'), page.url());
+        await close();
+      });
 
   test('the note of 50,000 unknown marks is short', async () => {
     // Fault 11: 389,009 characters, 107,865 px tall.
@@ -576,19 +623,20 @@ describe('Integrity/Links', () => {
     await close();
   });
 
-  test('a typed session is kept in the address and comes back on reload',
-       async () => {
-         // Fault 12: typed lines were gone after a reload.
-         await open();
-         await type('3 4 +');
-         await type('1 2');
-         const before = await page.locator('#transcript').textContent();
-         assert.match(page.url(), /#in=/);
-         await page.reload();
-         await idle();
-         assert.equal(await page.locator('#transcript').textContent(), before);
-         await close();
-       });
+  test(
+      'a typed session is kept in the address and comes back on reload',
+      async () => {
+        // Fault 12: typed lines were gone after a reload.
+        await open();
+        await type('3 4 +');
+        await type('1 2');
+        const before = await page.locator('#transcript').textContent();
+        assert.match(page.url(), /#in=/);
+        await page.reload();
+        await idle();
+        assert.equal(await page.locator('#transcript').textContent(), before);
+        await close();
+      });
 });
 
 describe('Integrity/Levels', () => {
