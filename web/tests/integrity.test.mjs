@@ -649,7 +649,11 @@ describe('Integrity/Levels', () => {
         'the native program reads 99 bytes, then the newline alone');
     await open();
     for (let k = 0; k < 4; ++k) {
-      await page.locator('#level').selectOption('5');
+      // The level list, as a person picks from it: a click on its label,
+      // then the keys.
+      await page.locator('label[for=level]').click();
+      await page.keyboard.press('Home');
+      for (let i = 1; i < 5; ++i) await page.keyboard.press('ArrowDown');
       await page.locator('#new-exercise').click();
       await idle();
       const {text, name} = await download('#save-input');
