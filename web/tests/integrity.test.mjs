@@ -468,27 +468,34 @@ describe('Integrity/Record', () => {
 
   test('predict off during a long run: every step is a shown row', async () => {
     // Fault 7: turned off while a 60,000-line file ran, the steps made after
-    // that had no row.
-    // Long enough that the click lands during the run: the state it found
-    // is taken as the click arrives.
-    const bytes = '1 2 +\n'.repeat(150000);
+    // that had no row. The toggle is pressed as the run begins, whatever
+    // the machine's speed: a click dispatched the moment the page says it
+    // runs.
+    const bytes = '1 2 +\n'.repeat(60000);
     const steps = nativeSteps(bytes).length;
     await open();
     await page.locator('#predict').click();
-    await page.evaluate(() => document.addEventListener('click', () => {
-      window.clickedWhile = document.body.dataset.state;
-    }, {capture: true, once: true}));
+    await page.evaluate(() => {
+      const watch = new MutationObserver(() => {
+        if (document.body.dataset.state !== 'running') return;
+        watch.disconnect();
+        document.getElementById('predict').click();
+        window.pressedWhile = document.body.dataset.state;
+      });
+      watch.observe(
+          document.body, {attributes: true, attributeFilter: ['data-state']});
+    });
     await page.locator('#open').setInputFiles({
       name: 'exercises.txt',
       mimeType: 'text/plain',
       buffer: Buffer.from(bytes, 'latin1')
     });
-    await page.waitForSelector('body[data-state=running]');
-    await page.locator('#predict').click();
-    assert.equal(
-        await page.evaluate(() => window.clickedWhile), 'running',
-        'turned off during the run');
     await page.waitForSelector('body[data-state=ended]', {timeout: 120000});
+    assert.equal(
+        await page.evaluate(() => window.pressedWhile), 'running',
+        'turned off during the run');
+    assert.equal(
+        await page.locator('#predict').getAttribute('aria-pressed'), 'false');
     const {rows} = await results();
     assert.equal(rows.length, steps);
     assert.ok(rows.every((r) => r.result === 'shown'));
