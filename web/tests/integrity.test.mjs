@@ -66,7 +66,7 @@ async function showAll() {
       await page.locator('button#show-all').count(), 1,
       'a button#show-all apart from #predict');
   await page.locator('button#show-all').click();
-  await page.locator('dialog #show-all-yes').click();
+  await page.getByRole('dialog').locator('#show-all-yes').click();
 }
 
 // Save results, read by its header: {header, rows: [{column: value}]}.
@@ -318,7 +318,7 @@ describe('Integrity/Record', () => {
   test(
       'Save results keeps its columns, adds attempt and set, ends in the result',
       async () => {
-        // Faults 5 and the columns: Restart and New exercise set start a new
+        // Fault 5, and the columns: Restart and New exercise set start a new
         // attempt and keep the rows of the last. Attempts count from 1.
         await open();
         await predictLine('2 3 *');
@@ -517,7 +517,7 @@ describe('Integrity/Record', () => {
         await type('31 47 +');
         assert.equal(await page.locator('button#show-all').count(), 1);
         await page.locator('#show-all').click();
-        const dialog = page.locator('dialog');
+        const dialog = page.getByRole('dialog');
         assert.ok(await dialog.isVisible(), 'a dialog asks');
         assert.match(
             await dialog.textContent(),
