@@ -537,20 +537,23 @@ describe('Integrity/Links', () => {
   // Fault 9: each gave a blank page, or was dropped, with no note. Each now
   // has a note that says what is wrong: in #notice, or in #link-note for a
   // mark the page does not know, beside what it opened.
+  const SEEDS = /\b[01]\s*(to|–|-|\.\.|and)\s*[\d,]{3,}/;
   const bad = [
-    ['#set=0-5', /set|level/i],
-    ['#set=6-5', /set|level/i],
-    ['#set=99999999999999999999-1', /set|level/i],
-    ['#set=-1-5', /set|level/i],
-    ['#set=1-', /set|seed/i],
-    ['#set=abc', /set|abc/i],
+    // a level the page has not: the note says the level is wrong
+    ['#set=0-5', /level/i],
+    ['#set=6-5', /level/i],
+    ['#set=99999999999999999999-1', /level/i],
+    ['#set=-1-5', /level/i],
+    ['#in=MSAyICsK&set=9-9', /level/i],
+    // no seed, no set at all, a mark the page does not know: named
+    ['#set=1-', /seed/i],
+    ['#set=abc', /abc/],
     ['#set=3-5&foo', /foo/],
-    ['#foo', /foo|link/i],
-    ['#in=MSAyICsK&set=9-9', /set|level/i],
+    ['#foo', /foo/],
     // a seed past the stated range is refused, not wrapped or rounded: the
-    // note says the range
-    ['#set=1-4294967301', /\d+\D{1,6}\d+/],
-    ['#set=1-99999999999999999999999', /\d+\D{1,6}\d+/],
+    // note names the seed and says its range, from 0 or 1 up
+    ['#set=1-4294967301', [/seed/i, SEEDS]],
+    ['#set=1-99999999999999999999999', [/seed/i, SEEDS]],
   ];
   test('every link the page cannot open says what is wrong', async () => {
     const silent = [];
@@ -563,7 +566,8 @@ describe('Integrity/Links', () => {
         await page.locator('#link-note').isVisible() &&
             await page.locator('#link-note').textContent()
       ].filter(Boolean).join(' ');
-      if (!words.test(note)) silent.push(`${hash}: "${note}"`);
+      if (![words].flat().every((w) => w.test(note)))
+        silent.push(`${hash}: "${note}"`);
       await close();
     }
     assert.deepEqual(silent, []);
