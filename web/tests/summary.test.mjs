@@ -43,7 +43,7 @@ let browser, page;
 before(async () => {
   assert.ok(
       existsSync(path.join(webDir, 'summary.html')),
-      'run make web-summary first');
+      'run make web first');
   browser = await launch();
 });
 after(() => browser?.close());
