@@ -336,6 +336,7 @@ function stepperView(s, v, q) {
 function drawStepper(st, s, v) {
   const q = asked(v.predict, stepCount(s));
   drawPredict(st, s, v, q);
+  drawLearner(st);
   const view = stepperView(s, v, q);
   const stepping = view !== null && q < 0;  // nothing moves while asked
   const playing = v.playing !== null;
@@ -414,12 +415,29 @@ function drawPredict(st, s, v, q) {
     setText(verdict, verdictText(v.verdict));
   }
   drawn.verdict = v.verdict;
-  const count = tally(results);
+  const count = scoreCounts(st);
   const score = $('score');
   score.dataset.right = String(count.right);
   score.dataset.results = String(count.results);
   score.dataset.shown = String(count.revealed);
   setText(score, `${count.right} of ${count.results} right`);
+}
+
+// The counts the score shows: inside a course, what its LMS was told (a
+// learner back from another browser keeps the score they had).
+function scoreCounts(st) {
+  if (!st.course) return tally(st.record.results);
+  const {right, wrong, shown} = st.course.reporter.record;
+  return {results: right + wrong + shown, right, revealed: shown};
+}
+
+// Whose results these are: the course's learner, or the name given here,
+// which the field keeps while it is being typed.
+function drawLearner(st) {
+  const field = $('learner');
+  field.readOnly = st.course !== null;
+  if (document.activeElement !== field && field.value !== st.learner)
+    field.value = st.learner;
 }
 
 function chooseBlock(block) {
@@ -548,8 +566,9 @@ function drawHeld(values) {
 // --- Notes and what is said -----------------------------------------------
 
 function drawNotes(s, v) {
-  setText($('notice'), v.notice);
-  $('notice').hidden = v.notice === '';
+  const notice = [v.notice, v.courseNotice].filter((n) => n !== '').join(' ');
+  setText($('notice'), notice);
+  $('notice').hidden = notice === '';
   setText($('link-note'), v.linkNote);
   $('link-note').hidden = v.linkNote === '';
 }

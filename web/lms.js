@@ -264,6 +264,10 @@ export function createReporter(api, options = {}) {
       String(api.LMSFinish(''));
       check('LMSFinish', '""');
     },
+    // Whether the LMS took LMSInitialize and the page has not left it.
+    get open() {
+      return open && !finished;
+    },
     // The counts and the question as the LMS was last told them.
     get record() {
       return {

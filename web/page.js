@@ -4,7 +4,8 @@
 
 import {$, typingLine} from './dom.js';
 import {pinned} from './draw.js';
-import {resultsText} from './predict.js';
+import {findAPI} from './lms.js';
+import {resultsFileName, resultsText} from './results.js';
 import {save} from './saving.js';
 import {withEchoes} from './session.js';
 import * as page from './state.js';
@@ -156,9 +157,34 @@ $('guess').addEventListener('keydown', (event) => {
   page.check(guess.value);
 });
 $('reveal').addEventListener('click', () => page.check(null));
-$('save-results')
-    .addEventListener(
-        'click', () => save([resultsText(page.results())], 'results.tsv'));
+$('save-results').addEventListener('click', () => {
+  save(
+      [resultsText(page.resultRows())],
+      resultsFileName(page.setMark(), state.learner));
+});
+// The learner's name is kept in the browser, so that it is asked once.
+const LEARNER_KEY = 'postfix-calc-learner';
+function keptLearner() {
+  try {
+    return localStorage.getItem(LEARNER_KEY) ?? '';
+  } catch {
+    return '';  // no storage here (it is off, or the page is sandboxed)
+  }
+}
+$('learner').addEventListener('change', () => {
+  page.setLearner($('learner').value);
+  try {
+    localStorage.setItem(LEARNER_KEY, $('learner').value.trim());
+  } catch {
+    // not kept: the name holds for this visit
+  }
+});
+$('learner').addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter') return;
+  event.preventDefault();
+  page.setLearner($('learner').value);
+  if (!$('guess').disabled) $('guess').focus();
+});
 $('save').addEventListener(
     'click', () => save([state.session.out.view()], 'transcript.txt'));
 $('save-echo')
@@ -198,6 +224,14 @@ if (new URLSearchParams(location.search).has('embed'))
   document.documentElement.classList.add('embed');
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');
+
+// Inside a course's LMS the page reports to it, and leaves it on pagehide.
+const api = findAPI(window);
+if (api) {
+  page.openCourse(api);
+  addEventListener('pagehide', page.leaveCourse);
+}
+if (!state.course) page.setLearner(keptLearner());
 
 state.base = location.href.replace(/#.*/, '');
 page.start(location.hash);

@@ -10,6 +10,7 @@ import {render} from './draw.js';
 import {isError} from './kinds.js';
 import {isLevel, LEVELS, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
+import {createReporter} from './lms.js';
 import {asked, clearRecord, judge, memoryStorage, newPredict, openRecord, record} from './predict.js';
 import {closeSession, feed, loadProgram} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
@@ -40,6 +41,7 @@ const newView = () => ({
   link: null,  // {href, exercise, copied} once Copy link was pressed
   linkNote: '',
   notice: '',  // a limit, a refusal, or a file that is not text
+  courseNotice: '',  // what the course's LMS refused, kept past new input
   fileName: 'no file chosen',
   predict: newPredict(),
   verdict: null,     // the last result, as #verdict says it: {n, ...result}
@@ -57,6 +59,10 @@ export const state = {
   lastSeed: 0,        // the seed of the last set made
   predictOff: false,  // the learner turned predict mode off
   record: openRecord(memoryStorage()),  // the results of predict mode
+  learner: '',  // the learner's name, for the results
+  // The course's LMS, when the page runs inside one: {reporter, launch,
+  // resume, at} (at: the question to resume at once the set has run).
+  course: null,
   base: '',                             // the page's address, without its hash
   view: newView(),
 };
@@ -232,7 +238,8 @@ function ranInput(run) {
   const said = v.made ? [v.made] : [];
   v.made = '';
   if (v.predict.on) {
-    revealUpTo(v.predict.revealed);  // the end of input is not asked
+    revealUpTo(resumeStep() ?? v.predict.revealed);  // the end is not asked
+    courseAt();
     if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
     if (n > 1)
       said.push(`${n} lines ran, to line ${run.to}: predict their steps`);
@@ -348,9 +355,29 @@ function resultOf(k, guess, result) {
     step: k - read.first + 1,
     text: textOf(s, k),
     guess,
-    result
+    result,
+    set: currentSet() ?? 'typed',
+    time: Date.now()
   };
 }
+
+// The record's rows as the results file holds them (results.js): the one
+// place that reads the record's entries for the file.
+export const resultRows = () => results().map((r) => ({
+  attempt: r.attempt ?? 1,
+  set: r.set ?? 'typed',
+  learner: state.learner,
+  time: r.time,
+  line: r.line,
+  step: r.step,
+  program: r.text,
+  guess: r.guess,
+  result: r.result
+}));
+
+// The mark of the set the session is, or "typed" for lines typed or opened.
+export const setMark = () => currentSet() ?? 'typed';
+
 
 // Checks a guess of the step asked (null: shown without one), shows the
 // step, and moves on to the next one.
@@ -371,8 +398,10 @@ export const check = (guess) => update(() => {
           },
           state.format));
   record(state.record, result);
+  toCourse(result);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
+  courseAt();
 });
 
 // Shows the steps before k, and the end of input with them, which is not
@@ -397,9 +426,11 @@ function setPredict(on) {
     for (let k = p.revealed; k < stepCount(s); ++k)
       if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
     record(state.record, ...shown);
+    toCourse(...shown);
   }
   state.view.predict = newPredict(on, stepCount(s));
   state.view.verdict = null;
+  if (p.on && !on) courseAt();
 }
 
 // The learner's press of Predict: a new set then keeps the mode it leaves.
@@ -503,7 +534,7 @@ export function start(hash = null) {
     update(() => {
       state.limits = limits;
       state.format = format;
-      if (hash !== null) replayLink(hash);
+      if (hash !== null && !openCourseSet()) replayLink(hash);
       effect('focus', 'always');
     });
   });
@@ -575,9 +606,121 @@ function runSet(level, seed) {
   const bytes = encoder.encode(lines.join('\n') + '\n');
   state.set = {session: state.session, level, seed, bytes: bytes.length};
   state.level = level;
+  state.course?.reporter.chose(setName(level, seed));
   if (!state.predictOff) setPredict(true);
   state.view.made =
       `Exercise set ${setName(level, seed)}: ${lines.length} lines of level ${
           level}, ${LEVELS[level - 1].name(state.limits)}`;
   give(bytes, false, 'The exercise set');
 }
+
+// --- The course's LMS -----------------------------------------------------
+
+// Joins the course whose SCORM 1.2 run-time API the page was found in
+// (lms.js): LMSInitialize, the learner's name for the results, and what the
+// course chose and the learner left at, for the first start to open.
+// Without an API, or when the LMS refuses to begin, the page is as alone.
+export function openCourse(api) {
+  const reporter = createReporter(api, {
+    notice: (text) => update(() => {
+      state.view.courseNotice = text;
+    })
+  });
+  const {learner, launch, resume} = reporter.start();
+  if (!reporter.open) return;
+  state.course = {reporter, launch, resume, at: null};
+  state.learner = learner;
+}
+
+// The set the course gives ("L-SEED"): the class's, or the learner's of the
+// level the course chose (the one they were doing, else a new one); null
+// when the course chose none.
+function courseSet({launch, resume}) {
+  if (launch.set) return launch.set;
+  if (launch.level === undefined) return resume?.set ?? null;
+  if (resume?.set?.startsWith(`${launch.level}-`)) return resume.set;
+  return isLevel(launch.level) ? setName(launch.level, freshSeed()) :
+                                 `${launch.level}-0`;
+}
+
+// Opens the course's set in predict mode, at the question the learner left
+// at if they were doing it; false when there is none to open.
+function openCourseSet() {
+  const c = state.course;
+  const mark = c && courseSet(c);
+  if (!mark) return false;
+  const [level, seed] = mark.split('-').map(Number);
+  if (!isLevel(level) || !Number.isSafeInteger(seed) || seed >= 2 ** 32) {
+    tell(
+        `The course asks for exercise set ${mark}, which this page cannot ` +
+        `make: its levels are 1 to ${LEVELS.length} and its seeds 0 to ` +
+        `${2 ** 32 - 1}. Choose a level and press New exercise set.`);
+    return false;
+  }
+  if (c.resume?.set === mark) c.at = c.resume.at ?? {line: 1, step: 1};
+  state.predictOff = false;
+  runSet(level, seed);
+  return true;
+}
+
+// Where step k is: its line and its step in the line, from 1.
+function placeOf(k) {
+  const s = state.session;
+  const read = readAt(s, stepAt(s, k).read);
+  return {line: read.line + 1, step: k - read.first + 1};
+}
+
+// The step to resume at, once the course's set has run: the first at or
+// after the question the learner left at (past the last, all are shown);
+// null when there is none to resume.
+function resumeStep() {
+  const c = state.course;
+  if (!c?.at || state.set?.session !== state.session) return null;
+  const at = c.at;
+  c.at = null;
+  const count = stepCount(state.session);
+  for (let k = 0; k < count; ++k) {
+    const p = placeOf(k);
+    if (p.line > at.line || (p.line === at.line && p.step >= at.step))
+      return k;
+  }
+  return count;
+}
+
+// Tells the course of results of steps answered or shown.
+function toCourse(...rows) {
+  if (!state.course) return;
+  for (const {line, step, guess, result} of rows)
+    state.course.reporter.step({line, step, guess, result});
+}
+
+// Tells the course the question asked; once the set's last step has been
+// answered or shown, the place past it and that the set is done.
+function courseAt() {
+  const c = state.course;
+  if (!c) return;
+  const k = askedStep();
+  if (k >= 0) {
+    const {line, step} = placeOf(k);
+    c.reporter.at(line, step);
+    return;
+  }
+  const set = state.set;
+  const count = stepCount(state.session);
+  if (!set || set.session !== state.session || set.told || count === 0)
+    return;
+  set.told = true;
+  let last = count - 1;
+  while (last > 0 && kindOf(state.session, last) === 'end') --last;
+  const {line, step} = placeOf(last);
+  c.reporter.at(line, step + 1);
+  c.reporter.done();
+}
+
+// The learner leaves the page: the LMS is told the time spent and finishes.
+export const leaveCourse = () => state.course?.reporter.leave();
+
+// The learner's name, as they gave it (outside a course, whose name holds).
+export const setLearner = (name) => update(() => {
+  if (!state.course) state.learner = name.trim();
+});
