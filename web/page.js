@@ -4,7 +4,7 @@
 
 import {$, typingLine} from './dom.js';
 import {pinned} from './draw.js';
-import {resultsText} from './predict.js';
+import {resultsText} from './results.js';
 import {save} from './saving.js';
 import {withEchoes} from './session.js';
 import * as page from './state.js';
@@ -159,6 +159,26 @@ $('reveal').addEventListener('click', () => page.check(null));
 $('save-results')
     .addEventListener(
         'click', () => save([resultsText(page.results())], 'results.tsv'));
+// Each of these asks first, in a dialog; its yes does it, and Escape or no
+// leaves all as it was.
+function asks(button, dialog, yes) {
+  $(button).addEventListener('click', () => $(dialog).showModal());
+  $(dialog).addEventListener('close', () => {
+    if ($(dialog).returnValue === 'yes') yes();
+    $(dialog).returnValue = '';
+  });
+}
+asks('show-all', 'show-all-ask', page.showAll);
+asks('clear-record', 'clear-record-ask', page.clearAll);
+// Another tab wrote the record: this one shows what it did at once.
+addEventListener('storage', (event) => {
+  if (event.key === null || event.key === state.record.key)
+    page.recordChanged();
+});
+// A link pasted into the address of a tab that shows the page opens.
+addEventListener('hashchange', () => {
+  page.start(location.hash, {resume: true});
+});
 $('save').addEventListener(
     'click', () => save([state.session.out.view()], 'transcript.txt'));
 $('save-echo')
@@ -200,4 +220,4 @@ if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');
 
 state.base = location.href.replace(/#.*/, '');
-page.start(location.hash);
+page.start(location.hash, {resume: true});
