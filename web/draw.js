@@ -12,7 +12,7 @@ import {expressionsAt} from './expression.js';
 import {isError} from './kinds.js';
 import {LEVELS} from './levels.js';
 import {linkFits} from './links.js';
-import {asked, revealedOf, tally, verdictText} from './predict.js';
+import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
 import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
 
 const GROUP_LINES = 50;  // transcript blocks in one group
@@ -391,12 +391,13 @@ function drawStepper(st, s, v) {
 // The exercise: the mode, the question, the verdict and the score.
 function drawPredict(st, s, v, q) {
   const p = v.predict;
-  const results = st.record.results;
+  const results = allRows(st.record);
   $('predict').setAttribute('aria-pressed', String(p.on));
-  setText($('predict'), p.on ? 'Predicting: show all' : 'Predict each step');
+  $('show-all').disabled = q < 0;
   $('quiz').hidden = !p.on;
   $('copy-exercise').disabled = !sessionLinkFits(st) || s.givenBytes === 0;
   $('save-results').disabled = results.length === 0;
+  $('clear-record').disabled = results.length === 0;
   const guess = $('guess');
   guess.disabled = q < 0;
   $('reveal').disabled = q < 0;
@@ -415,20 +416,24 @@ function drawPredict(st, s, v, q) {
     setText(verdict, verdictText(v.verdict));
   }
   drawn.verdict = v.verdict;
-  const count = scoreCounts(st);
+  // The score counts the whole record: every attempt, in every tab.
+  const count = scoreCounts(st, results);
   const score = $('score');
   score.dataset.right = String(count.right);
-  score.dataset.results = String(count.results);
-  score.dataset.shown = String(count.revealed);
-  setText(score, `${count.right} of ${count.results} right`);
+  score.dataset.asked = String(count.asked);
+  score.dataset.shown = String(count.shown);
+  setText(
+      score,
+      `${count.right} of ${count.asked} right` +
+          (count.shown > 0 ? `, ${count.shown} of them shown` : ''));
 }
 
 // The counts the score shows: inside a course, what its LMS was told (a
 // learner back from another browser keeps the score they had).
-function scoreCounts(st) {
-  if (!st.course) return tally(st.record.results);
+function scoreCounts(st, rows) {
+  if (!st.course) return tally(rows);
   const {right, wrong, shown} = st.course.reporter.record;
-  return {results: right + wrong + shown, right, revealed: shown};
+  return {asked: right + wrong + shown, right, wrong, shown};
 }
 
 // Whose results these are: the course's learner, or the name given here,

@@ -208,6 +208,12 @@ export const levelName = (level, limits) =>
 // A set's name, in its exercise link and its file's name.
 export const setName = (level, seed) => `${level}-${seed}`;
 
+// The seeds of a set: whole numbers below 2^32, the random generator's
+// state; a link with a larger one is refused, never wrapped.
+export const MAX_SEED = 2 ** 32 - 1;
+export const isSeed = (seed) =>
+    Number.isSafeInteger(seed) && seed >= 0 && seed <= MAX_SEED;
+
 // Whether a level (a number or its text) is one of the levels.
 export const isLevel = (level) =>
     Number.isInteger(Number(level)) && level >= 1 && level <= LEVELS.length;

@@ -185,6 +185,26 @@ $('learner').addEventListener('keydown', (event) => {
   page.setLearner($('learner').value);
   if (!$('guess').disabled) $('guess').focus();
 });
+// Each of these asks first, in a dialog; its yes does it, and Escape or no
+// leaves all as it was.
+function asks(button, dialog, yes) {
+  $(button).addEventListener('click', () => $(dialog).showModal());
+  $(dialog).addEventListener('close', () => {
+    if ($(dialog).returnValue === 'yes') yes();
+    $(dialog).returnValue = '';
+  });
+}
+asks('show-all', 'show-all-ask', page.showAll);
+asks('clear-record', 'clear-record-ask', page.clearAll);
+// Another tab wrote the record: this one shows what it did at once.
+addEventListener('storage', (event) => {
+  if (event.key === null || event.key === state.record.key)
+    page.recordChanged();
+});
+// A link pasted into the address of a tab that shows the page opens.
+addEventListener('hashchange', () => {
+  page.start(location.hash, {resume: true});
+});
 $('save').addEventListener(
     'click', () => save([state.session.out.view()], 'transcript.txt'));
 $('save-echo')
@@ -227,11 +247,11 @@ if (matchMedia('(prefers-reduced-motion: reduce)').matches)
 
 // Inside a course's LMS the page reports to it, and leaves it on pagehide.
 const api = findAPI(window);
-if (api) {
-  page.openCourse(api);
+const course = api ? page.openCourse(api) : '';
+if (state.course)
   addEventListener('pagehide', page.leaveCourse);
-}
-if (!state.course) page.setLearner(keptLearner());
+else
+  page.setLearner(keptLearner());
 
 state.base = location.href.replace(/#.*/, '');
-page.start(location.hash);
+page.start(course || location.hash, {resume: true});

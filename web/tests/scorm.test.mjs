@@ -141,16 +141,18 @@ async function savedIn(page, button) {
 // guess): the answer, a wrong one, or Reveal (Tab, then Enter); then waits
 // until the score has counted it.
 async function answer(page, right, result) {
-  const done = Number(await page.sco.getAttribute('#score', 'data-results'));
+  const done = Number(await page.sco.getAttribute('#score', 'data-asked'));
   if (result === 'shown') {
     await page.keyboard.press('Tab');
     await page.keyboard.press('Enter');
   } else {
     await page.keyboard.type(
-        result === 'right' ? right : right === '0' ? '1' : '0');
+        result === 'right' ? right :
+            right === '0'  ? '1' :
+                             '0');
     await page.keyboard.press('Enter');
   }
-  await page.sco.waitForSelector(`#score[data-results="${done + 1}"]`);
+  await page.sco.waitForSelector(`#score[data-asked="${done + 1}"]`);
 }
 
 // The learner leaves: the frame's page goes away, and the LMS is told.
@@ -170,9 +172,8 @@ const interactions = (cmi) => Object.values(cmi.interactions);
 // fresh harness loaded from what the LMS committed, she is at step 9 with
 // her score, reveals the rest, and fails at the mastery score of 80.
 test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
-  const PLAN = [
-    'right', 'right', 'wrong', 'shown', 'right', 'right', 'wrong', 'right'
-  ];
+  const PLAN =
+      ['right', 'right', 'wrong', 'shown', 'right', 'right', 'wrong', 'right'];
   const first = await openHarness(context, ADA);
   const errors = [];
   first.sco.page().on('pageerror', (e) => errors.push(e));
@@ -190,7 +191,8 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   for (const [k, result] of PLAN.entries())
     await answer(first, right[k], result);
   assert.match(await prompt(first), /^Line 1, step 9\b/);
-  assert.equal(await first.sco.textContent('#score'), '5 of 8 right');
+  assert.equal(
+      await first.sco.textContent('#score'), '5 of 8 right, 1 of them shown');
   const during = await lmsHolds(first);
   assert.deepEqual(
       [during.core.score.raw, during.core.score.min, during.core.score.max],
@@ -199,13 +201,14 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   assert.deepEqual(
       interactions(during).map(
           (i) => [i.id, i.type, i.student_response, i.result]),
-      PLAN.map((r, k) => [
-        `line1_step${k + 1}`, 'fill-in',
-        r === 'right' ? right[k] :
-            r === 'shown' ? '' :
-                            right[k] === '0' ? '1' : '0',
-        {right: 'correct', wrong: 'wrong', shown: 'neutral'}[r]
-      ]));
+      PLAN.map(
+          (r, k) =>
+              [`line1_step${k + 1}`, 'fill-in',
+               r === 'right'        ? right[k] :
+                   r === 'shown'    ? '' :
+                   right[k] === '0' ? '1' :
+                                      '0',
+               {right: 'correct', wrong: 'wrong', shown: 'neutral'}[r]]));
   // Each step was committed as it was answered.
   const log = await harnessLog(first);
   assert.deepEqual(log.calls.filter((c) => c.at(-1) !== '0'), [], 'refused');
@@ -226,7 +229,8 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   second.sco.page().on('pageerror', (e) => errors.push(e));
   await second.sco.waitForSelector('#guess:not([disabled])');
   assert.match(await prompt(second), /^Line 1, step 9\b/);
-  assert.equal(await second.sco.textContent('#score'), '5 of 8 right');
+  assert.equal(
+      await second.sco.textContent('#score'), '5 of 8 right, 1 of them shown');
   await second.sco.click('#guess');
   for (let k = 8; k < right.length; ++k)
     await answer(second, right[k], 'shown');
@@ -244,8 +248,9 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
 
   // Once more: the set done, nothing asked, the score and the status kept.
   const third = await openHarness(context, nextVisit(end));
-  await third.sco.waitForSelector('#score[data-results="54"]');
-  assert.equal(await third.sco.textContent('#score'), '5 of 54 right');
+  await third.sco.waitForSelector('#score[data-asked="54"]');
+  assert.equal(
+      await third.sco.textContent('#score'), '5 of 54 right, 47 of them shown');
   assert.ok(await third.sco.isDisabled('#guess'));
   assert.equal((await lmsHolds(third)).core.lesson_status, 'failed');
   const axe = readFileSync(
