@@ -42,8 +42,7 @@ const FILES = [
 let browser, page;
 before(async () => {
   assert.ok(
-      existsSync(path.join(webDir, 'summary.html')),
-      'run make web first');
+      existsSync(path.join(webDir, 'summary.html')), 'run make web first');
   browser = await launch();
 });
 after(() => browser?.close());
