@@ -29,11 +29,19 @@ const STEPS = [
   [3, 2, '5', 'right'],
 ];
 
-let browser, context;
+let browser, context, unzipped;
+// Another browser: a context of its own, with nothing kept from the others.
+async function anotherBrowser() {
+  const other = await lmsContext(browser, unzipped);
+  others.push(other);
+  return other;
+}
+const others = [];
 before(async () => {
   assert.ok(existsSync(ZIP), 'run make scorm first');
   browser = await launch();
-  context = await lmsContext(browser, unzipPackage());
+  unzipped = unzipPackage();
+  context = await lmsContext(browser, unzipped);
 });
 after(() => browser?.close());
 
@@ -170,11 +178,13 @@ const interactions = (cmi) => Object.values(cmi.interactions);
 // the guess, then the keyboard alone. Set 3-42 has 54 steps; she answers 5
 // of its first 8 right and 2 wrong and reveals 1, and leaves; back in a
 // fresh harness loaded from what the LMS committed, she is at step 9 with
-// her score, reveals the rest, and fails at the mastery score of 80.
+// her score, reveals the rest, and fails at the mastery score of 80. Each
+// visit is in another browser, which keeps nothing of hers: what she
+// resumes comes from the LMS alone.
 test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   const PLAN =
       ['right', 'right', 'wrong', 'shown', 'right', 'right', 'wrong', 'right'];
-  const first = await openHarness(context, ADA);
+  const first = await openHarness(await anotherBrowser(), ADA);
   const errors = [];
   first.sco.page().on('pageerror', (e) => errors.push(e));
   await first.sco.waitForSelector('#guess:not([disabled])');
@@ -225,7 +235,7 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   assert.equal(left.core.score.raw, '62.5');
 
   // Back, in a fresh harness: at the question she was at, with her score.
-  const second = await openHarness(context, nextVisit(left));
+  const second = await openHarness(await anotherBrowser(), nextVisit(left));
   second.sco.page().on('pageerror', (e) => errors.push(e));
   await second.sco.waitForSelector('#guess:not([disabled])');
   assert.match(await prompt(second), /^Line 1, step 9\b/);
@@ -247,7 +257,7 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   assert.deepEqual(await lastCommitted(second), await lmsHolds(second));
 
   // Once more: the set done, nothing asked, the score and the status kept.
-  const third = await openHarness(context, nextVisit(end));
+  const third = await openHarness(await anotherBrowser(), nextVisit(end));
   await third.sco.waitForSelector('#score[data-asked="54"]');
   assert.equal(
       await third.sco.textContent('#score'), '5 of 54 right, 47 of them shown');
@@ -259,6 +269,33 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   const result = await third.sco.evaluate(() => axe.run(document));
   assert.deepEqual(result.violations.map((v) => v.id), []);
   assert.deepEqual(errors, []);
-  assert.deepEqual(context.outside, [], 'nothing fetched from outside the LMS');
+  for (const other of others)
+    assert.deepEqual(other.outside, [], 'nothing fetched from outside the LMS');
   for (const p of [first, second, third]) await p.close();
+});
+
+// An LMS that refuses a call for a moment: the page says so in #notice,
+// with the LMS's code and words, and the value is sent again before the
+// commit, so that nothing of the exercise is lost.
+test('ScormRuntime/ARefusedCallIsNotedAndSentAgain', async () => {
+  const page = await openHarness(
+      await anotherBrowser(), ADA, 'index.html', 'cmi.core.score.raw');
+  await page.sco.waitForSelector('#guess:not([disabled])');
+  assert.ok(await page.sco.isHidden('#notice'));
+  await page.sco.click('#guess');
+  await answer(page, '4', 'right');  // line 1, step 1 of set 3-42 pushes 4
+  const words = await page.evaluate(() => window.API.LMSGetErrorString('101'));
+  assert.ok(words.length > 0, 'the LMS has words for error 101');
+  assert.equal(
+      await page.sco.textContent('#notice'),
+      'The course\'s system refused LMSSetValue(cmi.core.score.raw, "100"): ' +
+          `error 101, ${words}`);
+  const log = await harnessLog(page);
+  assert.deepEqual(
+      log.calls.filter((c) => c.at(-1) !== '0'),
+      [['LMSSetValue', 'cmi.core.score.raw', '100', 'false', '101']]);
+  const cmi = await lastCommitted(page);
+  assert.equal(cmi.core.score.raw, '100', 'sent again before the commit');
+  assert.equal(Object.keys(cmi.interactions).length, 1);
+  await page.close();
 });
