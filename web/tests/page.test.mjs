@@ -912,20 +912,45 @@ describe('Page/Predict', () => {
     await page.close();
   });
 
-  test('the results file has a row per step asked or shown', async () => {
-    await open();
-    await predictLine('2 3 *');
-    for (const g of ['2', '3', 'x']) await guess(g);
-    await page.locator('#reveal').click();
-    assert.equal(await saved('#save-results'), [
-      'line\tstep\tprogram\tguess\tresult',
-      '1\t1\tpush  sp:0  val:2\t2\tright',
-      '1\t2\tpush  sp:1  val:3\t3\tright',
-      '1\t3\tpop   sp:1  val:3\tx\twrong',
-      '1\t4\tpop   sp:0  val:2\t\tshown',
-    ].join('\n') + '\n');
-    await page.close();
-  });
+  test(
+      'the results file has a row per step asked or shown, and whose it is',
+      async () => {
+        await open();
+        await predictLine('2 3 *');
+        for (const g of ['2', '3', 'x']) await guess(g);
+        await page.locator('#reveal').click();
+        await page.locator('#learner').click();
+        await page.keyboard.type('Turing, Alan');
+        await page.keyboard.press('Enter');
+        const {text, name} = await download('#save-results');
+        assert.equal(name, 'results-typed-Turing_Alan.tsv');
+        const [head, ...rows] = text.trimEnd().split('\n');
+        assert.equal(
+            head,
+            'attempt\tset\tlearner\ttime\tline\tstep\tprogram\tguess\tresult');
+        const fields = rows.map((r) => r.split('\t'));
+        for (const f of fields)
+          assert.match(f[3], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+        assert.deepEqual(fields.map((f) => f.filter((_, i) => i !== 3)), [
+          [
+            '1', 'typed', 'Turing, Alan', '1', '1', 'push  sp:0  val:2', '2',
+            'right'
+          ],
+          [
+            '1', 'typed', 'Turing, Alan', '1', '2', 'push  sp:1  val:3', '3',
+            'right'
+          ],
+          [
+            '1', 'typed', 'Turing, Alan', '1', '3', 'pop   sp:1  val:3', 'x',
+            'wrong'
+          ],
+          [
+            '1', 'typed', 'Turing, Alan', '1', '4', 'pop   sp:0  val:2', '',
+            'shown'
+          ],
+        ]);
+        await page.close();
+      });
 
   test('an exercise link opens in predict mode, nothing shown', async () => {
     await open();
@@ -1336,7 +1361,9 @@ describe('Page/Trust', () => {
         assert.deepEqual(
             rows.slice(1).map((r) => r.split('\t').pop()),
             ['right', 'shown', 'shown', 'shown', 'shown', 'shown', 'shown']);
-        assert.equal(rows[2], '1\t2\tpush  sp:1  val:47\t\tshown');
+        assert.deepEqual(
+            rows[2].split('\t').slice(-5),
+            ['1', '2', 'push  sp:1  val:47', '', 'shown']);
         await page.close();
       });
 
