@@ -244,7 +244,10 @@ const SAVE_OFF = 'Off while a step is asked: the file would hold its answer';
 
 function drawControls(st, s, v) {
   const closed = s.ended || !s.engine;
-  typingLine.disabled = closed;
+  // While a step is asked the keys are the guess's: the next line is typed
+  // once the steps given are answered.
+  const asking = asked(v.predict, stepCount(s)) >= 0;
+  typingLine.disabled = closed || asking;
   typingLine.hidden = s.ended;
   $('eof').disabled = closed;
   $('open').disabled = closed || s.running;
@@ -255,7 +258,6 @@ function drawControls(st, s, v) {
   $('hist-prev').disabled = closed || v.historyAt === 0;
   $('hist-next').disabled = closed || v.historyAt >= v.history.length;
   // While a step is asked, the output would give its answer away.
-  const asking = asked(v.predict, stepCount(s)) >= 0;
   for (const id of ['save', 'save-echo']) {
     $(id).disabled = s.out.length === 0 || asking;
     const title = asking ? SAVE_OFF : SAVE_TITLES[id];

@@ -19,9 +19,8 @@
 //                                               is of this link
 //   linkAttempt(rec, link)                      the current attempt's address,
 //                                               as its input grows
-//   addRows(rec, ...rows) -> rows               rows of an attempt
-//   (row.attempt,
-//                                               or the current one)
+//   addRows(rec, ...rows) -> rows               rows of an attempt: the
+//   addRowList(rec, rows) -> rows               row's, or the current one
 //   setDone(rec)                                its set is answered through
 //   clearRecord(rec)                            empties the record
 //   syncRecord(rec)                             reads what another tab wrote
@@ -61,24 +60,102 @@ export function memoryStorage() {
 
 const emptyRecord = () => ({attempts: [], rows: []});
 
+// The record's rows as the storage holds them, a column per field: a
+// number's column as runs of its steps from one row to the next, a text's as
+// a table of its texts and their numbers, one a row. A long run of a file's
+// steps shown at once (hundreds of thousands of rows) then takes a few
+// characters a row, within what a browser's storage holds.
+const NUMBERS = ['attempt', 'line', 'step', 'k', 'time'];
+const TEXTS = ['set', 'program', 'guess', 'result'];
+
+function packRows(rows) {
+  const packed = {n: rows.length};
+  for (const f of NUMBERS) {
+    const runs = [];
+    let last = 0;
+    for (const r of rows) {
+      const step = (r[f] ?? -1) - last;
+      last = r[f] ?? -1;
+      if (runs.length > 0 && runs[runs.length - 2] === step)
+        ++runs[runs.length - 1];
+      else
+        runs.push(step, 1);
+    }
+    packed[f] = runs;
+  }
+  for (const f of TEXTS) {
+    const table = new Map();
+    const ids = [];  // each text's number in base 36, "*n" for n alike
+    let last = -1, count = 0;
+    const flush = () => {
+      if (count > 0)
+        ids.push(last.toString(36) + (count > 1 ? `*${count}` : ''));
+    };
+    for (const r of rows) {
+      const text = r[f] ?? '';
+      if (!table.has(text)) table.set(text, table.size);
+      const id = table.get(text);
+      if (id !== last) {
+        flush();
+        last = id;
+        count = 0;
+      }
+      ++count;
+    }
+    flush();
+    packed[f] = {table: [...table.keys()], ids: ids.join(',')};
+  }
+  return packed;
+}
+
+function unpackRows(packed) {
+  const rows = Array.from({length: packed.n}, () => ({}));
+  for (const f of NUMBERS) {
+    const runs = packed[f];
+    let at = 0, value = 0;
+    for (let i = 0; i < runs.length; i += 2) {
+      for (let j = 0; j < runs[i + 1]; ++j) {
+        value += runs[i];
+        if (value !== -1) rows[at][f] = value;
+        ++at;
+      }
+    }
+  }
+  for (const f of TEXTS) {
+    const {table, ids} = packed[f];
+    let at = 0;
+    for (const run of ids === '' ? [] : ids.split(',')) {
+      const [id, count = '1'] = run.split('*');
+      for (let j = 0; j < Number(count); ++j)
+        rows[at++][f] = table[parseInt(id, 36)];
+    }
+  }
+  return rows;
+}
+
 // What the storage holds under key, or an empty record for nothing or for
 // text that is no record (written by something else).
 function readHeld(storage, key) {
-  let held = null;
   try {
-    held = JSON.parse(storage.getItem(key));
+    const held = JSON.parse(storage.getItem(key));
+    if (!held || !Array.isArray(held.attempts)) return emptyRecord();
+    return {attempts: held.attempts, rows: unpackRows(held.rows)};
   } catch (e) {
-    held = null;
+    return emptyRecord();
   }
-  return held && Array.isArray(held.attempts) && Array.isArray(held.rows) ?
-      held :
-      emptyRecord();
 }
 
 // The record in storage under key; now() gives the time of rows.
 export function openRecord(
     storage, {key = 'postfix-exercise', now = Date.now} = {}) {
-  return {storage, key, now, ...readHeld(storage, key), listeners: new Set()};
+  return {
+    storage,
+    key,
+    now,
+    ...readHeld(storage, key),
+    saved: true,
+    listeners: new Set()
+  };
 }
 
 export function onRecord(rec, listener) {
@@ -90,10 +167,19 @@ const emit = (rec, event) => {
   for (const l of rec.listeners) l(event);
 };
 
-const write = (rec) => rec.storage.setItem(rec.key, recordText(rec));
+// Writes the record through; false when the storage refused it (full, or
+// turned off), and then it is kept for this page alone until a write works.
+function write(rec) {
+  try {
+    rec.storage.setItem(rec.key, recordText(rec));
+    return rec.saved = true;
+  } catch (e) {
+    return rec.saved = false;
+  }
+}
 
 export const recordText = (rec) =>
-    JSON.stringify({attempts: rec.attempts, rows: rec.rows});
+    JSON.stringify({attempts: rec.attempts, rows: packRows(rec.rows)});
 
 // Takes in a record's text, as recordText wrote it.
 export function restoreRecord(rec, text) {
@@ -106,6 +192,7 @@ export function restoreRecord(rec, text) {
 // Reads what another tab wrote and tells what is new in it: the record only
 // grows, unless it was cleared.
 export function syncRecord(rec) {
+  if (!rec.saved && !write(rec)) return;  // the storage holds less than this
   const held = readHeld(rec.storage, rec.key);
   const cleared = held.attempts.length < rec.attempts.length ||
       held.rows.length < rec.rows.length;
@@ -149,9 +236,12 @@ export function linkAttempt(rec, link) {
   write(rec);
 }
 
-// Adds rows ({line, step, k, program, guess, result}) to the current
-// attempt, which they are numbered and named by; the rows as added.
-export function addRows(rec, ...rows) {
+// Adds rows ({line, step, k, program, guess, result}) to an attempt: the
+// row's own (row.attempt) or the current one, which number and name them;
+// the rows as added. addRowList takes them as one array, of any length.
+export const addRows = (rec, ...rows) => addRowList(rec, rows);
+
+export function addRowList(rec, rows) {
   if (rows.length === 0) return [];
   syncRecord(rec);
   const current = currentAttempt(rec) ?? startAttempt(rec);
@@ -160,7 +250,7 @@ export function addRows(rec, ...rows) {
     const a = rec.attempts[(r.attempt ?? current.attempt) - 1] ?? current;
     return {...r, attempt: a.attempt, set: a.set, time};
   });
-  rec.rows.push(...added);
+  for (const row of added) rec.rows.push(row);
   write(rec);
   for (const row of added) emit(rec, {type: 'row', row, remote: false});
   return added;

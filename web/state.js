@@ -11,7 +11,7 @@ import {isError} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {createReporter} from './lms.js';
-import {addRows, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
+import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
 import {closeSession, feed, loadProgram} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
@@ -255,7 +255,7 @@ function ranInput(run) {
     const shown = [];
     for (let k = state.owing; k < stepCount(s); ++k)
       if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-    addRows(state.record, ...shown);
+    addRowList(state.record, shown);
     state.owing = -1;
   }
   if (v.predict.on) {
@@ -440,7 +440,7 @@ function setPredict(on) {
     const shown = [];
     for (let k = p.revealed; k < stepCount(s); ++k)
       if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-    addRows(state.record, ...shown);
+    addRowList(state.record, shown);
     if (s.running) state.owing = stepCount(s);
   }
   state.view.predict = newPredict(on, stepCount(s));
@@ -464,7 +464,7 @@ export const showAll = () => update(() => {
   const shown = [];
   for (let k = p.revealed; k < stepCount(s); ++k)
     if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-  addRows(state.record, ...shown);
+  addRowList(state.record, shown);
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;

@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {addRows, allRows, asked, attemptRows, clearRecord, currentAttempt, guessed, judge, memoryStorage, newPredict, onRecord, openRecord, recordText, restoreRecord, resumeAttempt, revealedOf, setDone, startAttempt, syncRecord, tally, verdictText} from '../../predict.js';
+import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, currentAttempt, guessed, judge, memoryStorage, newPredict, onRecord, openRecord, recordText, restoreRecord, resumeAttempt, revealedOf, setDone, startAttempt, syncRecord, tally, verdictText} from '../../predict.js';
 
 const row = (line, step, program, guess, result) =>
     ({line, step, program, guess, result});
