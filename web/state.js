@@ -797,11 +797,13 @@ export function openCourse(api) {
   if (!mark) return '';
   const [level, seed] = mark.split('-').map(Number);
   if (!isLevel(level) || !isSeed(seed)) {
-    tell(
-        `The course asks for exercise set ${mark}, which this page cannot ` +
-        `make: its levels are 1 to ${LEVELS.length}, its seeds 0 to ` +
-        `${MAX_SEED.toLocaleString('en')}. Choose a level and press New ` +
-        'exercise set.');
+    state.view.courseNotice = `The course asks for ${
+                                  launch.set ? `exercise set ${mark}` :
+                                               `exercise level ${level}`}, ` +
+        `which this page cannot make: its levels are 1 to ${LEVELS.length}` +
+        (launch.set ? `, its seeds 0 to ${MAX_SEED.toLocaleString('en')}` :
+                      '') +
+        '. Choose a level and press New exercise set.';
     return '';
   }
   if (resume?.set === mark) state.course.at = resume.at ?? {line: 1, step: 1};
@@ -815,8 +817,7 @@ function courseSet(launch, resume) {
   if (launch.set) return launch.set;
   if (launch.level === undefined) return resume?.set ?? null;
   if (resume?.set?.startsWith(`${launch.level}-`)) return resume.set;
-  return isLevel(launch.level) ? setName(launch.level, freshSeed()) :
-                                 `${launch.level}-0`;
+  return setName(launch.level, isLevel(launch.level) ? freshSeed() : 0);
 }
 
 // Where step k is: its line and its step in the line, from 1.

@@ -299,3 +299,36 @@ test('ScormRuntime/ARefusedCallIsNotedAndSentAgain', async () => {
   assert.equal(Object.keys(cmi.interactions).length, 1);
   await page.close();
 });
+
+// A package made with LEVEL=: each learner a set of that level of their own,
+// kept for them by the LMS, so that they come back to the same set in
+// another browser; a level the page does not have is said in #notice.
+test('ScormRuntime/ALevelsPackageKeepsEachLearnersSet', async () => {
+  const grace = {
+    core: {student_name: 'Hopper, Grace'},
+    student_data: {mastery_score: '80'},
+    launch_data: 'LEVEL=2'
+  };
+  const first = await openHarness(await anotherBrowser(), grace);
+  await first.sco.waitForSelector('#guess:not([disabled])');
+  const lines = await savedIn(first, '#save-input');
+  const held = await lmsHolds(first);
+  const set = /^v1;set=(2-\d+);/.exec(held.suspend_data)?.[1];
+  assert.ok(set, held.suspend_data);
+  await leave(first);
+  const again = await openHarness(
+      await anotherBrowser(), nextVisit(await lastCommitted(first)));
+  await again.sco.waitForSelector('#guess:not([disabled])');
+  assert.equal(await savedIn(again, '#save-input'), lines, 'the same set');
+  assert.match(await prompt(again), /^Line 1, step 1\b/);
+  await again.close();
+
+  const none = await openHarness(
+      await anotherBrowser(), {...grace, launch_data: 'LEVEL=9'});
+  await none.sco.waitForSelector('#notice:not([hidden])');
+  assert.match(
+      await none.sco.textContent('#notice'),
+      /^The course asks for exercise level 9, which this page cannot make: its levels are 1 to \d\./);
+  await first.close();
+  await none.close();
+});
