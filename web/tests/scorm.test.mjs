@@ -226,6 +226,16 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
                      .map((c) => Object.keys(c.interactions).length);
   assert.deepEqual([...new Set(counts)], [0, 1, 2, 3, 4, 5, 6, 7, 8]);
 
+  // Her results file carries her name from the LMS.
+  const [file] = await Promise.all([
+    first.waitForEvent('download'), first.sco.locator('#save-results').click()
+  ]);
+  assert.equal(file.suggestedFilename(), 'results-3-42-Lovelace_Ada.tsv');
+  const rows = readFileSync(await file.path(), 'utf8').trimEnd().split('\n');
+  assert.equal(rows.length, 1 + 8);
+  for (const r of rows.slice(1))
+    assert.deepEqual(r.split('\t').slice(1, 3), ['3-42', 'Lovelace, Ada']);
+
   await leave(first);
   const left = await lastCommitted(first);
   assert.equal(left.core.lesson_location, 'line 1, step 9');
@@ -316,8 +326,11 @@ test('ScormRuntime/ALevelsPackageKeepsEachLearnersSet', async () => {
   const set = /^v1;set=(2-\d+);/.exec(held.suspend_data)?.[1];
   assert.ok(set, held.suspend_data);
   await leave(first);
-  const again = await openHarness(
-      await anotherBrowser(), nextVisit(await lastCommitted(first)));
+  const left = await lastCommitted(first);
+  assert.deepEqual(
+      [left.core.lesson_status, left.core.score.raw], ['incomplete', ''],
+      'nothing answered: no score, not 0');
+  const again = await openHarness(await anotherBrowser(), nextVisit(left));
   await again.sco.waitForSelector('#guess:not([disabled])');
   assert.equal(await savedIn(again, '#save-input'), lines, 'the same set');
   assert.match(await prompt(again), /^Line 1, step 1\b/);
