@@ -134,13 +134,18 @@ scorm: web
 
 # The package's manifest and the LMS reporter, in Node (against scorm-again's
 # SCORM 1.2 run-time), and the class summary's reading of results files.
-# summary.html in Chromium, and the package inside a SCORM 1.2 run-time (the
-# harness: web/tests/scorm-harness.html, scorm-again's API at window.API).
+# In Chromium, summary.html given results files that the page saved, and the
+# package inside a SCORM 1.2 run-time (the harness:
+# web/tests/scorm-harness.html, scorm-again's API at window.API), each step
+# answered as the native program prints it.
 scorm-test: scorm
-	$(SETUP) page scorm
+	$(SETUP) test page scorm
+	cmake --preset ci $(call fresh,ci) >/dev/null
+	cmake --build --preset ci --target postfix_nortation_calc
 	cd web && npm ci --no-audit --no-fund
-	cd web && node --test tests/lms.test.mjs tests/results.test.mjs \
-	  tests/scorm-package.test.mjs tests/summary.test.mjs tests/scorm.test.mjs
+	cd web && $(WEB_NATIVE) node --test tests/lms.test.mjs \
+	  tests/results.test.mjs tests/scorm-package.test.mjs \
+	  tests/summary.test.mjs tests/scorm.test.mjs
 
 # The manual page, as man shows it.
 man:
