@@ -788,10 +788,14 @@ export function openCourse(api) {
   });
   const {learner, launch, resume} = reporter.start();
   if (!reporter.open) return '';
-  state.course = {reporter, resume, at: null};
+  state.course = {reporter, resume, at: null, rows: []};
   state.learner = learner;
+  // The rows this tab adds go to the LMS once the change that added them is
+  // over: those of one change (a show all, say) with one commit.
   onRecord(state.record, (event) => {
-    if (event.type === 'row' && !event.remote) reporter.step(event.row);
+    if (event.type !== 'row' || event.remote) return;
+    if (state.course.rows.length === 0) queueMicrotask(sendRows);
+    state.course.rows.push(event.row);
   });
   const mark = courseSet(launch, resume);
   if (!mark) return '';
@@ -843,11 +847,22 @@ function resumeStep() {
   return count;
 }
 
-// Tells the course the question asked; once the set's last step has been
-// answered or shown, the place past it and that the set is done.
+// Sends the course the rows added since it was last told.
+function sendRows() {
+  const c = state.course;
+  if (c.rows.length === 0) return;
+  const rows = c.rows;
+  c.rows = [];
+  c.reporter.steps(rows);
+}
+
+// Tells the course the question asked (after the rows that led to it);
+// once the set's last step has been answered or shown, the place past it
+// and that the set is done.
 function courseAt() {
   const c = state.course;
   if (!c) return;
+  sendRows();
   const k = askedStep();
   if (k >= 0) {
     const {line, step} = placeOf(k);
@@ -865,8 +880,13 @@ function courseAt() {
   c.reporter.done();
 }
 
-// The learner leaves the page: the LMS is told the time spent and finishes.
-export const leaveCourse = () => state.course?.reporter.leave();
+// The learner leaves the page: the LMS is told what it has not been, the
+// time spent, and finishes.
+export function leaveCourse() {
+  if (!state.course) return;
+  sendRows();
+  state.course.reporter.leave();
+}
 
 // The learner's name, as they gave it (outside a course, whose name holds).
 export const setLearner = (name) => update(() => {

@@ -1,7 +1,8 @@
 // The package inside a SCORM 1.2 run-time in Chromium: the harness holds
 // scorm-again's API and frames the package's launch page, as an LMS does.
+// SHOTS=dir saves a picture of the set done and what the LMS then holds.
 import assert from 'node:assert/strict';
-import {existsSync, readFileSync} from 'node:fs';
+import {existsSync, readFileSync, writeFileSync} from 'node:fs';
 import path from 'node:path';
 import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
@@ -178,7 +179,8 @@ const interactions = (cmi) => Object.values(cmi.interactions);
 // the guess, then the keyboard alone. Set 3-42 has 54 steps; she answers 5
 // of its first 8 right and 2 wrong and reveals 1, and leaves; back in a
 // fresh harness loaded from what the LMS committed, she is at step 9 with
-// her score, reveals the rest, and fails at the mastery score of 80. Each
+// her score, reveals two more and then shows all the rest, and fails at the
+// mastery score of 80. Each
 // visit is in another browser, which keeps nothing of hers: what she
 // resumes comes from the LMS alone.
 test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
@@ -252,9 +254,15 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   assert.equal(
       await second.sco.textContent('#score'), '5 of 8 right, 1 of them shown');
   await second.sco.click('#guess');
-  for (let k = 8; k < right.length; ++k)
-    await answer(second, right[k], 'shown');
+  for (let k = 8; k < 10; ++k) await answer(second, right[k], 'shown');
+  // The rest at once, with Show all answers and its question's yes: one
+  // commit for the 44 steps, and one for the set done.
+  const commits = (await harnessLog(second)).commits;
+  await second.sco.click('#show-all');
+  await second.sco.click('#show-all-yes');
+  await second.sco.waitForSelector('#score[data-asked="54"]');
   assert.ok(await second.sco.isDisabled('#guess'), 'nothing more is asked');
+  assert.equal((await harnessLog(second)).commits - commits, 2);
   const end = await lmsHolds(second);
   assert.equal(end.core.lesson_status, 'failed');
   assert.equal(end.core.score.raw, String(Math.round(5 / 54 * 10000) / 100));
@@ -263,6 +271,13 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
       interactions(end).slice(8).map((i) => i.result),
       Array(46).fill('neutral'));
   assert.equal(interactions(end)[53].id, 'line6_step11');
+  if (process.env.SHOTS) {
+    await second.screenshot(
+        {path: path.join(process.env.SHOTS, 'lms-done.png')});
+    writeFileSync(
+        path.join(process.env.SHOTS, 'lms-cmi.json'),
+        JSON.stringify(await lmsHolds(second), null, 2));
+  }
   await leave(second);
   assert.deepEqual(await lastCommitted(second), await lmsHolds(second));
 
