@@ -296,6 +296,10 @@ function drawLevels(st) {
     }));
   }
   if (select.value !== String(st.level)) select.value = String(st.level);
+  // What the level chosen practises at the program's edge, if it says.
+  const about = LEVELS[st.level - 1]?.about;
+  setText($('level-help'), about && st.limits.line > 0 ? about(st.limits) : '');
+  $('level-help').hidden = !about;
 }
 
 // --- The stepping pane ----------------------------------------------------
@@ -358,7 +362,10 @@ function drawStepper(st, s, v) {
       drawn.stepper = null;
     }
     $('step-title').parentElement.dataset.empty = '';
-    setText($('caption'), 'Type 3 4 + and press Enter, or pick an example');
+    setText(
+        $('caption'),
+        st.embedded ? 'Type 3 4 + and press Enter' :
+                      'Type 3 4 + and press Enter, or pick an example');
     setText($('chosen-no'), '–');
     setText($('step-pos'), 'No line yet.');
     chooseBlock(null);
@@ -447,6 +454,19 @@ function drawChosen(read, current, marked, typed) {
   const parts = [];
   let at = 0;
   read.tokens.slice(0, marked).forEach((token, i) => {
+    if (typed && i === current) {  // asked: the word it begins, not its end
+      const [start, end] = wordAt(typed, Math.max(at, token.start));
+      if (start > at) parts.push(gap(typed.subarray(at, start)));
+      const span = document.createElement('span');
+      span.className = 'token';
+      span.dataset.token = String(i);
+      span.dataset.start = String(start);
+      span.textContent = printable(typed.subarray(start, end));
+      span.setAttribute('aria-current', 'step');
+      parts.push(span);
+      at = end;
+      return;
+    }
     if (token.start > at) parts.push(gap(read.bytes.subarray(at, token.start)));
     const span = document.createElement('span');
     span.className = 'token';
@@ -484,6 +504,21 @@ function drawChosen(read, current, marked, typed) {
     parts.push(rest);
   }
   $('chosen').replaceChildren(...parts);
+}
+
+// The word of the line that starts at or after start: past blanks, to the
+// next blank or the line's end, or the line's end alone. While a step is
+// asked its token is marked so, which tells where the step begins and never
+// where the scanner ends its token, nor that the line reader cut it there.
+function wordAt(bytes, start) {
+  const blank = (b) => b === 32 || b === 9;
+  let a = start;
+  while (a < bytes.length && blank(bytes[a])) ++a;
+  if (a >= bytes.length) return [bytes.length, bytes.length];
+  if (bytes[a] === 10) return [a, a + 1];
+  let b = a;
+  while (b < bytes.length && !blank(bytes[b]) && bytes[b] !== 10) ++b;
+  return [a, b];
 }
 
 // Blanks between tokens: spaces as they are, a tab as a marked gap.
@@ -564,19 +599,23 @@ function drawNotes(s, v) {
 // --- The expressions ------------------------------------------------------
 
 // The chosen line as its expressions at the step shown (expression.js):
-// each value on the stack as the expression that made it, bottom first
-// (#infix), and the top one as a tree (#tree), drawn once per step.
+// each value on the stack as the expression that made it, top first as the
+// stack is (#infix), and the top one as a tree (#tree), drawn once per step.
 function drawExpression(s, view) {
   const key = view ? `${view.read.first} ${view.k}` : '';
   if (drawn.expression === key) return;
   drawn.expression = key;
   const stack = view ? expressionsAt(s, view.read, view.k) : [];
-  $('infix').replaceChildren(...stack.map((e) => {
-    const li = document.createElement('li');
-    li.dataset.infix = '';
-    li.append(...infixParts(e, []));
-    return li;
-  }));
+  // top first, as the stack is listed, each numbered by its slot
+  $('infix').replaceChildren(...stack
+                                 .map((e, slot) => {
+                                   const li = document.createElement('li');
+                                   li.dataset.infix = '';
+                                   li.value = slot + 1;
+                                   li.append(...infixParts(e, []));
+                                   return li;
+                                 })
+                                 .reverse());
   $('infix-none').hidden = stack.length > 0;
   const top = stack[stack.length - 1];
   const tree = document.createElement('ul');
@@ -585,7 +624,7 @@ function drawExpression(s, view) {
   $('tree').setAttribute(
       'aria-label',
       top ? `The top value as a tree: ${
-                $('infix').lastElementChild.textContent}` :
+                $('infix').firstElementChild.textContent}` :
             'No value on the stack');
 }
 
@@ -607,17 +646,34 @@ function infixParts(e, parts) {
   return parts;
 }
 
+// What a leaf that is not one of the line's numbers is told by: a title,
+// and a note for a screen reader.
+const LEAF_TITLES = {
+  empty: 'a pop of the empty stack gives 0',
+  part: 'left on the stack by an earlier part of this line, which the line ' +
+      'reader cut',
+  earlier: 'left on the stack by an earlier line',
+};
+const LEAF_NOTES = {
+  empty: ' (from the empty stack)',
+  part: ' (from an earlier part of this line)',
+  earlier: ' (from an earlier line)',
+};
+const NODE_TITLES = {
+  empty: 'the empty stack: 0',
+  part: 'an earlier part of this line',
+  earlier: 'an earlier line',
+};
+
 // A leaf that is not one of the line's numbers, marked and explained.
 function leafSpan(e) {
   const span = document.createElement('span');
   span.className = e.from;
-  span.title = e.from === 'empty' ? 'a pop of the empty stack gives 0' :
-                                    'left on the stack by an earlier line';
+  span.title = LEAF_TITLES[e.from];
   span.textContent = e.text;
   const note = document.createElement('span');
   note.className = 'visually-hidden';
-  note.textContent = e.from === 'empty' ? ' (from the empty stack)' :
-                                          ' (from an earlier line)';
+  note.textContent = LEAF_NOTES[e.from];
   span.append(note);
   return span;
 }
@@ -630,8 +686,7 @@ function treeItem(e) {
   node.dataset.node = e.text;
   if (!e.args && e.from !== 'line') node.dataset[e.from] = '';
   node.textContent = e.text;
-  if (!e.args && e.from !== 'line')
-    node.title = e.from === 'empty' ? 'the empty stack: 0' : 'an earlier line';
+  if (!e.args && e.from !== 'line') node.title = NODE_TITLES[e.from];
   li.append(node);
   if (e.args) {
     const ul = document.createElement('ul');
