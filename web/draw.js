@@ -214,6 +214,22 @@ function keepLineAtEnd() {
   if (focused) typingLine.focus({preventScroll: true});
 }
 
+// A phone's keyboard may cover the typing line where the browser does not
+// resize the page for it (iOS Safari ignores interactive-widget): with the
+// console at its end and the line focused, the page scrolls by what the
+// line lies outside the visual viewport.
+function lineInViewport() {
+  const vv = window.visualViewport;
+  if (!vv || document.activeElement !== typingLine) return;
+  const box = typingLine.getBoundingClientRect();
+  const below = box.bottom - (vv.offsetTop + vv.height);
+  const above = vv.offsetTop - box.top;
+  if (below > 0)
+    window.scrollBy(0, below);
+  else if (above > 0)
+    window.scrollBy(0, -above);
+}
+
 // Once a frame at most, after the frame's changes. Groups that come into
 // view are laid out only in the frame after, and may be taller than the
 // room kept for them: the end is pinned again until it holds.
@@ -230,6 +246,7 @@ function scrollToEnd(s, v, tries = 10) {
     requestAnimationFrame(() => {
       const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
       if (!atEnd && v.follow && tries > 1) scrollToEnd(s, v, tries - 1);
+      else if (atEnd) lineInViewport();
     });
   });
 }
@@ -430,10 +447,7 @@ function drawPredict(st, s, v, q) {
   score.dataset.right = String(count.right);
   score.dataset.asked = String(count.asked);
   score.dataset.shown = String(count.shown);
-  setText(
-      score,
-      `${count.right} of ${count.asked} right` +
-          (count.shown > 0 ? `, ${count.shown} of them shown` : ''));
+  setText(score, `${count.right} of ${count.asked} right`);
 }
 
 function chooseBlock(block) {
