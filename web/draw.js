@@ -214,6 +214,22 @@ function keepLineAtEnd() {
   if (focused) typingLine.focus({preventScroll: true});
 }
 
+// A phone's keyboard may cover the typing line where the browser does not
+// resize the page for it (iOS Safari ignores interactive-widget): with the
+// console at its end and the line focused, the page scrolls by what the
+// line lies outside the visual viewport.
+function lineInViewport() {
+  const vv = window.visualViewport;
+  if (!vv || document.activeElement !== typingLine) return;
+  const box = typingLine.getBoundingClientRect();
+  const below = box.bottom - (vv.offsetTop + vv.height);
+  const above = vv.offsetTop - box.top;
+  if (below > 0)
+    window.scrollBy(0, below);
+  else if (above > 0)
+    window.scrollBy(0, -above);
+}
+
 // Once a frame at most, after the frame's changes. Groups that come into
 // view are laid out only in the frame after, and may be taller than the
 // room kept for them: the end is pinned again until it holds.
@@ -230,6 +246,7 @@ function scrollToEnd(s, v, tries = 10) {
     requestAnimationFrame(() => {
       const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
       if (!atEnd && v.follow && tries > 1) scrollToEnd(s, v, tries - 1);
+      else if (atEnd) lineInViewport();
     });
   });
 }
@@ -296,6 +313,10 @@ function drawLevels(st) {
     }));
   }
   if (select.value !== String(st.level)) select.value = String(st.level);
+  // What the level chosen practises at the program's edge, if it says.
+  const about = LEVELS[st.level - 1]?.about;
+  setText($('level-help'), about && st.limits.line > 0 ? about(st.limits) : '');
+  $('level-help').hidden = !about;
 }
 
 // --- The stepping pane ----------------------------------------------------
@@ -359,7 +380,10 @@ function drawStepper(st, s, v) {
       drawn.stepper = null;
     }
     $('step-title').parentElement.dataset.empty = '';
-    setText($('caption'), 'Type 3 4 + and press Enter, or pick an example');
+    setText(
+        $('caption'),
+        st.embedded ? 'Type 3 4 + and press Enter' :
+                      'Type 3 4 + and press Enter, or pick an example');
     setText($('chosen-no'), '–');
     setText($('step-pos'), 'No line yet.');
     chooseBlock(null);
@@ -424,10 +448,7 @@ function drawPredict(st, s, v, q) {
   score.dataset.right = String(count.right);
   score.dataset.asked = String(count.asked);
   score.dataset.shown = String(count.shown);
-  setText(
-      score,
-      `${count.right} of ${count.asked} right` +
-          (count.shown > 0 ? `, ${count.shown} of them shown` : ''));
+  setText(score, `${count.right} of ${count.asked} right`);
 }
 
 // The counts the score shows: inside a course, what its LMS was told (a
@@ -465,6 +486,19 @@ function drawChosen(read, current, marked, typed) {
   const parts = [];
   let at = 0;
   read.tokens.slice(0, marked).forEach((token, i) => {
+    if (typed && i === current) {  // asked: the word it begins, not its end
+      const [start, end] = wordAt(typed, Math.max(at, token.start));
+      if (start > at) parts.push(gap(typed.subarray(at, start)));
+      const span = document.createElement('span');
+      span.className = 'token';
+      span.dataset.token = String(i);
+      span.dataset.start = String(start);
+      span.textContent = printable(typed.subarray(start, end));
+      span.setAttribute('aria-current', 'step');
+      parts.push(span);
+      at = end;
+      return;
+    }
     if (token.start > at) parts.push(gap(read.bytes.subarray(at, token.start)));
     const span = document.createElement('span');
     span.className = 'token';
@@ -502,6 +536,21 @@ function drawChosen(read, current, marked, typed) {
     parts.push(rest);
   }
   $('chosen').replaceChildren(...parts);
+}
+
+// The word of the line that starts at or after start: past blanks, to the
+// next blank or the line's end, or the line's end alone. While a step is
+// asked its token is marked so, which tells where the step begins and never
+// where the scanner ends its token, nor that the line reader cut it there.
+function wordAt(bytes, start) {
+  const blank = (b) => b === 32 || b === 9;
+  let a = start;
+  while (a < bytes.length && blank(bytes[a])) ++a;
+  if (a >= bytes.length) return [bytes.length, bytes.length];
+  if (bytes[a] === 10) return [a, a + 1];
+  let b = a;
+  while (b < bytes.length && !blank(bytes[b]) && bytes[b] !== 10) ++b;
+  return [a, b];
 }
 
 // Blanks between tokens: spaces as they are, a tab as a marked gap.
@@ -583,19 +632,23 @@ function drawNotes(s, v) {
 // --- The expressions ------------------------------------------------------
 
 // The chosen line as its expressions at the step shown (expression.js):
-// each value on the stack as the expression that made it, bottom first
-// (#infix), and the top one as a tree (#tree), drawn once per step.
+// each value on the stack as the expression that made it, top first as the
+// stack is (#infix), and the top one as a tree (#tree), drawn once per step.
 function drawExpression(s, view) {
   const key = view ? `${view.read.first} ${view.k}` : '';
   if (drawn.expression === key) return;
   drawn.expression = key;
   const stack = view ? expressionsAt(s, view.read, view.k) : [];
-  $('infix').replaceChildren(...stack.map((e) => {
-    const li = document.createElement('li');
-    li.dataset.infix = '';
-    li.append(...infixParts(e, []));
-    return li;
-  }));
+  // top first, as the stack is listed, each numbered by its slot
+  $('infix').replaceChildren(...stack
+                                 .map((e, slot) => {
+                                   const li = document.createElement('li');
+                                   li.dataset.infix = '';
+                                   li.value = slot + 1;
+                                   li.append(...infixParts(e, []));
+                                   return li;
+                                 })
+                                 .reverse());
   $('infix-none').hidden = stack.length > 0;
   const top = stack[stack.length - 1];
   const tree = document.createElement('ul');
@@ -604,7 +657,7 @@ function drawExpression(s, view) {
   $('tree').setAttribute(
       'aria-label',
       top ? `The top value as a tree: ${
-                $('infix').lastElementChild.textContent}` :
+                $('infix').firstElementChild.textContent}` :
             'No value on the stack');
 }
 
@@ -626,17 +679,34 @@ function infixParts(e, parts) {
   return parts;
 }
 
+// What a leaf that is not one of the line's numbers is told by: a title,
+// and a note for a screen reader.
+const LEAF_TITLES = {
+  empty: 'a pop of the empty stack gives 0',
+  part: 'left on the stack by an earlier part of this line, which the line ' +
+      'reader cut',
+  earlier: 'left on the stack by an earlier line',
+};
+const LEAF_NOTES = {
+  empty: ' (from the empty stack)',
+  part: ' (from an earlier part of this line)',
+  earlier: ' (from an earlier line)',
+};
+const NODE_TITLES = {
+  empty: 'the empty stack: 0',
+  part: 'an earlier part of this line',
+  earlier: 'an earlier line',
+};
+
 // A leaf that is not one of the line's numbers, marked and explained.
 function leafSpan(e) {
   const span = document.createElement('span');
   span.className = e.from;
-  span.title = e.from === 'empty' ? 'a pop of the empty stack gives 0' :
-                                    'left on the stack by an earlier line';
+  span.title = LEAF_TITLES[e.from];
   span.textContent = e.text;
   const note = document.createElement('span');
   note.className = 'visually-hidden';
-  note.textContent = e.from === 'empty' ? ' (from the empty stack)' :
-                                          ' (from an earlier line)';
+  note.textContent = LEAF_NOTES[e.from];
   span.append(note);
   return span;
 }
@@ -649,8 +719,7 @@ function treeItem(e) {
   node.dataset.node = e.text;
   if (!e.args && e.from !== 'line') node.dataset[e.from] = '';
   node.textContent = e.text;
-  if (!e.args && e.from !== 'line')
-    node.title = e.from === 'empty' ? 'the empty stack: 0' : 'an earlier line';
+  if (!e.args && e.from !== 'line') node.title = NODE_TITLES[e.from];
   li.append(node);
   if (e.args) {
     const ul = document.createElement('ul');

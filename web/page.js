@@ -239,9 +239,10 @@ function orderPanes() {
 narrow.addEventListener('change', orderPanes);
 orderPanes();
 if (narrow.matches) $('expression').open = false;
-// A compact view for a course page's iframe.
-if (new URLSearchParams(location.search).has('embed'))
-  document.documentElement.classList.add('embed');
+// A compact view for a course page's iframe. The links it copies open the
+// full page: its address without the embed mark.
+state.embedded = new URLSearchParams(location.search).has('embed');
+if (state.embedded) document.documentElement.classList.add('embed');
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');
 
@@ -253,5 +254,8 @@ if (state.course)
 else
   page.setLearner(keptLearner());
 
-state.base = location.href.replace(/#.*/, '');
+const address = new URL(location.href);
+address.hash = '';
+address.searchParams.delete('embed');
+state.base = address.href.replace(/#$/, '');
 page.start(course || location.hash, {resume: true});

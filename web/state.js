@@ -60,12 +60,14 @@ export const state = {
   predictOff: false,  // the learner turned predict mode off
   record: openRecord(browserStorage()),  // the exercise's, shared by tabs
   attempt: 0,                            // this tab's attempt in the record
-  owing: -1,     // predict turned off during a run: shown from this step on
-  base: '',      // the page's address, without its hash
-  exercise: '',  // the link of the exercise opened, which Restart replays
-  learner: '',   // the learner's name, for the results
-  // The course's LMS, when the page runs inside one: {reporter, resume, at}
-  // (at: the question to resume at once the course's set has run).
+  owing: -1,        // predict turned off during a run: shown from this step on
+  base: '',         // the page's address, without its hash and embed mark
+  embedded: false,  // the compact view, for a course page's frame
+  exercise: '',     // the link of the exercise opened, which Restart replays
+  learner: '',      // the learner's name, for the results
+  // The course's LMS, when the page runs inside one: {reporter, resume, at,
+  // rows} (at: the question to resume at once the course's set has run;
+  // rows: those not yet sent).
   course: null,
   view: newView(),
 };
@@ -768,7 +770,9 @@ function runSet(level, seed) {
   if (!state.predictOff) setPredict(true);
   state.view.made =
       `Exercise set ${setName(level, seed)}: ${lines.length} lines of level ${
-          level}, ${LEVELS[level - 1].name(state.limits)}`;
+          level}, ${LEVELS[level - 1].name(state.limits)}` +
+      (LEVELS[level - 1].about ? `. ${LEVELS[level - 1].about(state.limits)}` :
+                                 '');
   give(bytes, false, 'The exercise set');
 }
 

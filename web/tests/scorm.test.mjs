@@ -203,8 +203,7 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   for (const [k, result] of PLAN.entries())
     await answer(first, right[k], result);
   assert.match(await prompt(first), /^Line 1, step 9\b/);
-  assert.equal(
-      await first.sco.textContent('#score'), '5 of 8 right, 1 of them shown');
+  assert.equal(await first.sco.textContent('#score'), '5 of 8 right');
   const during = await lmsHolds(first);
   assert.deepEqual(
       [during.core.score.raw, during.core.score.min, during.core.score.max],
@@ -251,8 +250,7 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   second.sco.page().on('pageerror', (e) => errors.push(e));
   await second.sco.waitForSelector('#guess:not([disabled])');
   assert.match(await prompt(second), /^Line 1, step 9\b/);
-  assert.equal(
-      await second.sco.textContent('#score'), '5 of 8 right, 1 of them shown');
+  assert.equal(await second.sco.textContent('#score'), '5 of 8 right');
   await second.sco.click('#guess');
   for (let k = 8; k < 10; ++k) await answer(second, right[k], 'shown');
   // The rest at once, with Show all answers and its question's yes: one
@@ -284,8 +282,7 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   // Once more: the set done, nothing asked, the score and the status kept.
   const third = await openHarness(await anotherBrowser(), nextVisit(end));
   await third.sco.waitForSelector('#score[data-asked="54"]');
-  assert.equal(
-      await third.sco.textContent('#score'), '5 of 54 right, 47 of them shown');
+  assert.equal(await third.sco.textContent('#score'), '5 of 54 right');
   assert.ok(await third.sco.isDisabled('#guess'));
   assert.equal((await lmsHolds(third)).core.lesson_status, 'failed');
   const axe = readFileSync(
