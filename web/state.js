@@ -670,7 +670,8 @@ function replayLink(hash) {
       return;
     }
     if (link.predict) setPredict(true);
-    state.view.linkNote =
+    state.view.linkNote = state.course ?
+        `Exercise set ${setName(level, seed)}, given by your course.` :
         `This session comes from a link: exercise set ${setName(level, seed)}.`;
     runSet(level, seed);
     noteUnknown(link.unknown);

@@ -195,6 +195,9 @@ test('ScormRuntime/LovelaceAdaDoesASetThroughThePage', async () => {
   assert.equal(
       await first.sco.getAttribute('#predict', 'aria-pressed'), 'true');
   assert.match(await prompt(first), /^Line 1, step 1\b/);
+  assert.equal(
+      await first.sco.textContent('#link-note'),
+      'Exercise set 3-42, given by your course.');
   const lines = await savedIn(first, '#save-input');
   const right = answersOf(lines);
   assert.equal(right.length, 54, 'the steps of set 3-42');
