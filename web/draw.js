@@ -245,8 +245,10 @@ function scrollToEnd(s, v, tries = 10) {
     if (s.running) return;
     requestAnimationFrame(() => {
       const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
-      if (!atEnd && v.follow && tries > 1) scrollToEnd(s, v, tries - 1);
-      else if (atEnd) lineInViewport();
+      if (!atEnd && v.follow && tries > 1)
+        scrollToEnd(s, v, tries - 1);
+      else if (atEnd)
+        lineInViewport();
     });
   });
 }

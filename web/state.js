@@ -451,6 +451,7 @@ export const showAll = () => update(() => {
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;
+  if (shown.length > 0 && currentSet()) setDone(state.record);
 });
 
 // Empties the record of every attempt (the page asks first); this tab goes
