@@ -185,14 +185,11 @@ $('learner').addEventListener('keydown', (event) => {
   page.setLearner($('learner').value);
   if (!$('guess').disabled) $('guess').focus();
 });
-// Each of these asks first, in a dialog; its yes does it, and Escape or no
-// leaves all as it was.
+// Each of these asks first, in a dialog; its yes does it (at the press,
+// before the dialog closes), and Escape or no leaves all as it was.
 function asks(button, dialog, yes) {
   $(button).addEventListener('click', () => $(dialog).showModal());
-  $(dialog).addEventListener('close', () => {
-    if ($(dialog).returnValue === 'yes') yes();
-    $(dialog).returnValue = '';
-  });
+  $(`${button}-yes`).addEventListener('click', yes);
 }
 asks('show-all', 'show-all-ask', page.showAll);
 asks('clear-record', 'clear-record-ask', page.clearAll);

@@ -470,6 +470,7 @@ export const showAll = () => update(() => {
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;
+  if (shown.length > 0 && currentSet()) setDone(state.record);
   courseAt();
 });
 
@@ -612,7 +613,9 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
     state.session = s;
     state.set = null;
     state.owing = -1;
-    const resumed = resume ? resumeAttempt(state.record, hash) : null;
+    // (an empty address holds no session: nothing to go on with)
+    const resumed =
+        resume && hash !== '' ? resumeAttempt(state.record, hash) : null;
     if (resumed) {
       state.attempt = resumed.attempt;
     } else if (attempt) {

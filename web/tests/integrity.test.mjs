@@ -452,6 +452,42 @@ describe('Integrity/Record', () => {
     await context.close();
   });
 
+  test(
+      'the record is cleared only from outside the exercise, after a yes',
+      async () => {
+        // Nothing else erases it; this does, in every tab, once asked.
+        const href = await exerciseLink(['31 47 +']);
+        const {context, tabs: [one, two]} = await tabs(href);
+        await reveal();
+        const clear = page.locator('button#clear-record');
+        assert.equal(await clear.count(), 1);
+        for (const id of ['stepper', 'quiz'])  // not among its controls
+          assert.equal(
+              await page.locator(`.${id} #clear-record, #${id} #clear-record`)
+                  .count(),
+              0, id);
+        await clear.click();
+        const dialog = page.getByRole('dialog');
+        assert.match(await dialog.textContent(), /Clear the record\?/);
+        await page.keyboard.press('Escape');  // no: all stays
+        assert.deepEqual(await score(), {right: 0, asked: 1, shown: 1});
+        await clear.click();
+        await dialog.locator('#clear-record-yes').click();
+        assert.deepEqual(await score(), {right: 0, asked: 0, shown: 0});
+        assert.ok(await page.locator('#save-results').isDisabled());
+        await two.waitForSelector(
+            '#score[data-asked="0"]', {state: 'attached', timeout: 5000});
+        // What is asked next is asked of a fresh record, and a reload keeps
+        // it so.
+        await page.locator('#guess').click();
+        await guess('47');
+        await one.reload();
+        await idle();
+        assert.deepEqual(await score(), {right: 1, asked: 1, shown: 0});
+        assert.deepEqual([one.errors, two.errors], [[], []]);
+        await context.close();
+      });
+
   test('a Reveal in one tab is shown in the other at once', async () => {
     const href = await exerciseLink(['31 47 +']);
     const {context, tabs: [one, two]} = await tabs(href);
