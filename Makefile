@@ -3,7 +3,7 @@ MAKEFLAGS += --no-print-directory
 .PHONY: all run test check workflow fresh-test clang asan memcheck fuzz bench package \
         package-check package-reproducible package-windows ports wasm dist install uninstall \
         exactness man \
-        web web-serve web-test web-bench web-summary scorm scorm-test format format-check clean
+        web web-serve web-test web-bench scorm scorm-test format format-check clean
 
 VERSION := $(shell sed -n 's/^project.* VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 # Packages carry the time of the last commit (or of the changelog outside a
@@ -146,26 +146,21 @@ wasm:
 # The web page in build/web: open build/web/index.html, or serve it. Its
 # modules, web/page.js and what it imports, and the program are bundled
 # into build/web/page.js, one classic script that a file: page can load
-# (the program's streams require fs only under Node.js).
+# (the program's streams require fs only under Node.js). The class summary
+# beside it, web/summary.js and its modules, is bundled into
+# build/web/summary.js: open build/web/summary.html.
 web:
 	$(SETUP) toolchain wasm web
 	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target calc_web
 	rm -rf build/web && mkdir -p build/web
-	cp web/index.html web/style.css build/web/
+	cp web/index.html web/summary.html web/style.css build/web/
 	esbuild web/page.js --bundle --format=iife --target=es2020 \
 	  --alias:calc_web=./build/wasm/calc_web.js --external:fs \
 	  --log-level=warning \
 	  --outfile=build/web/page.js
-
-# The class summary beside the page, bundled so that it opens from disk:
-# open build/web/summary.html.
-web-summary:
-	$(SETUP) bundle
-	mkdir -p build/web
 	esbuild web/summary.js --bundle --format=iife --target=es2020 \
 	  --log-level=warning --outfile=build/web/summary.js
-	cp web/summary.html build/web/
 
 # The page as a SCORM 1.2 package for a course's LMS:
 # build/scorm/postfix-calc-scorm12.zip. SET=L-SEED gives the class one set,
@@ -178,13 +173,18 @@ scorm: web
 
 # The package's manifest and the LMS reporter, in Node (against scorm-again's
 # SCORM 1.2 run-time), and the class summary's reading of results files.
-# summary.html in Chromium, and the package inside a SCORM 1.2 run-time (the
-# harness: web/tests/scorm-harness.html, scorm-again's API at window.API).
-scorm-test: scorm web-summary
-	$(SETUP) page scorm
+# In Chromium, summary.html given results files that the page saved, and the
+# package inside a SCORM 1.2 run-time (the harness:
+# web/tests/scorm-harness.html, scorm-again's API at window.API), each step
+# answered as the native program prints it.
+scorm-test: scorm
+	$(SETUP) test page scorm
+	cmake --preset ci $(call fresh,ci) >/dev/null
+	cmake --build --preset ci --target postfix_nortation_calc
 	cd web && npm ci --no-audit --no-fund
-	cd web && node --test tests/lms.test.mjs tests/results.test.mjs \
-	  tests/scorm-package.test.mjs tests/summary.test.mjs tests/scorm.test.mjs
+	cd web && $(WEB_NATIVE) node --test tests/lms.test.mjs \
+	  tests/results.test.mjs tests/scorm-package.test.mjs \
+	  tests/summary.test.mjs tests/scorm.test.mjs
 
 # The manual page, as man shows it.
 man:
@@ -207,7 +207,7 @@ web-serve: web
 # versions of web/package-lock.json, into web/node_modules).
 WEB_NATIVE = CALC_EXE=../build/ci/postfix_nortation_calc \
              CALC_SCAN=../build/ci/tests/calc_scan
-web-test: web web-summary scorm
+web-test: web scorm
 	$(SETUP) test page
 	cmake --preset ci $(call fresh,ci) >/dev/null
 	cmake --build --preset ci --target postfix_nortation_calc calc_scan

@@ -75,27 +75,14 @@ export function spokenStep(s, k) {
   return `Step ${k - read.first + 1} of ${read.count}: ${caption(s, k)}`;
 }
 
-// What the learner is asked about step k, with where it is, so that the
-// same question at the next step is heard again.
-// The question names where the step comes from, never what it came to: a
-// push that finds the stack full, and a division by zero, are asked as the
-// push they would have been; a pop of an empty stack as a pop.
+// What the learner is asked about step k: where it is, and always the same
+// words, so that the question tells nothing of the step's kind (what may be
+// answered, a value or the word error, the guess's help says once). The
+// same question at the next step is heard again for its new numbers.
 export function question(s, k) {
   const read = readAt(s, stepAt(s, k).read);
-  const where = `Line ${read.line + 1}, step ${k - read.first + 1}: `;
-  switch (kindOf(s, k)) {
-    case 'push':
-    case 'full':
-    case 'zero divisor':
-      return where + 'what does this push put on the stack?';
-    case 'pop':
-    case 'empty':
-      return where + 'what does this pop take off the stack?';
-    case 'answer':
-      return where + 'what is the answer?';
-    default:
-      return where + 'what happens at this step?';
-  }
+  return `Line ${read.line + 1}, step ${
+      k - read.first + 1}: what happens at this step?`;
 }
 
 // What a read of the line reader is in words: its line, or a part of it

@@ -12,7 +12,7 @@ import {expressionsAt} from './expression.js';
 import {isError} from './kinds.js';
 import {LEVELS} from './levels.js';
 import {linkFits} from './links.js';
-import {asked, revealedOf, tally, verdictText} from './predict.js';
+import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
 import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
 
 const GROUP_LINES = 50;  // transcript blocks in one group
@@ -214,6 +214,22 @@ function keepLineAtEnd() {
   if (focused) typingLine.focus({preventScroll: true});
 }
 
+// A phone's keyboard may cover the typing line where the browser does not
+// resize the page for it (iOS Safari ignores interactive-widget): with the
+// console at its end and the line focused, the page scrolls by what the
+// line lies outside the visual viewport.
+function lineInViewport() {
+  const vv = window.visualViewport;
+  if (!vv || document.activeElement !== typingLine) return;
+  const box = typingLine.getBoundingClientRect();
+  const below = box.bottom - (vv.offsetTop + vv.height);
+  const above = vv.offsetTop - box.top;
+  if (below > 0)
+    window.scrollBy(0, below);
+  else if (above > 0)
+    window.scrollBy(0, -above);
+}
+
 // Once a frame at most, after the frame's changes. Groups that come into
 // view are laid out only in the frame after, and may be taller than the
 // room kept for them: the end is pinned again until it holds.
@@ -229,7 +245,10 @@ function scrollToEnd(s, v, tries = 10) {
     if (s.running) return;
     requestAnimationFrame(() => {
       const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 1;
-      if (!atEnd && v.follow && tries > 1) scrollToEnd(s, v, tries - 1);
+      if (!atEnd && v.follow && tries > 1)
+        scrollToEnd(s, v, tries - 1);
+      else if (atEnd)
+        lineInViewport();
     });
   });
 }
@@ -244,7 +263,10 @@ const SAVE_OFF = 'Off while a step is asked: the file would hold its answer';
 
 function drawControls(st, s, v) {
   const closed = s.ended || !s.engine;
-  typingLine.disabled = closed;
+  // While a step is asked the keys are the guess's: the next line is typed
+  // once the steps given are answered.
+  const asking = asked(v.predict, stepCount(s)) >= 0;
+  typingLine.disabled = closed || asking;
   typingLine.hidden = s.ended;
   $('eof').disabled = closed;
   $('open').disabled = closed || s.running;
@@ -255,7 +277,6 @@ function drawControls(st, s, v) {
   $('hist-prev').disabled = closed || v.historyAt === 0;
   $('hist-next').disabled = closed || v.historyAt >= v.history.length;
   // While a step is asked, the output would give its answer away.
-  const asking = asked(v.predict, stepCount(s)) >= 0;
   for (const id of ['save', 'save-echo']) {
     $(id).disabled = s.out.length === 0 || asking;
     const title = asking ? SAVE_OFF : SAVE_TITLES[id];
@@ -294,6 +315,10 @@ function drawLevels(st) {
     }));
   }
   if (select.value !== String(st.level)) select.value = String(st.level);
+  // What the level chosen practises at the program's edge, if it says.
+  const about = LEVELS[st.level - 1]?.about;
+  setText($('level-help'), about && st.limits.line > 0 ? about(st.limits) : '');
+  $('level-help').hidden = !about;
 }
 
 // --- The stepping pane ----------------------------------------------------
@@ -336,6 +361,7 @@ function stepperView(s, v, q) {
 function drawStepper(st, s, v) {
   const q = asked(v.predict, stepCount(s));
   drawPredict(st, s, v, q);
+  drawLearner(st);
   const view = stepperView(s, v, q);
   const stepping = view !== null && q < 0;  // nothing moves while asked
   const playing = v.playing !== null;
@@ -356,7 +382,10 @@ function drawStepper(st, s, v) {
       drawn.stepper = null;
     }
     $('step-title').parentElement.dataset.empty = '';
-    setText($('caption'), 'Type 3 4 + and press Enter, or pick an example');
+    setText(
+        $('caption'),
+        st.embedded ? 'Type 3 4 + and press Enter' :
+                      'Type 3 4 + and press Enter, or pick an example');
     setText($('chosen-no'), '–');
     setText($('step-pos'), 'No line yet.');
     chooseBlock(null);
@@ -390,12 +419,13 @@ function drawStepper(st, s, v) {
 // The exercise: the mode, the question, the verdict and the score.
 function drawPredict(st, s, v, q) {
   const p = v.predict;
-  const results = st.record.results;
+  const results = allRows(st.record);
   $('predict').setAttribute('aria-pressed', String(p.on));
-  setText($('predict'), p.on ? 'Predicting: show all' : 'Predict each step');
+  $('show-all').disabled = q < 0;
   $('quiz').hidden = !p.on;
   $('copy-exercise').disabled = !sessionLinkFits(st) || s.givenBytes === 0;
   $('save-results').disabled = results.length === 0;
+  $('clear-record').disabled = results.length === 0;
   const guess = $('guess');
   guess.disabled = q < 0;
   $('reveal').disabled = q < 0;
@@ -414,12 +444,30 @@ function drawPredict(st, s, v, q) {
     setText(verdict, verdictText(v.verdict));
   }
   drawn.verdict = v.verdict;
-  const count = tally(results);
+  // The score counts the whole record: every attempt, in every tab.
+  const count = scoreCounts(st, results);
   const score = $('score');
   score.dataset.right = String(count.right);
-  score.dataset.results = String(count.results);
-  score.dataset.shown = String(count.revealed);
-  setText(score, `${count.right} of ${count.results} right`);
+  score.dataset.asked = String(count.asked);
+  score.dataset.shown = String(count.shown);
+  setText(score, `${count.right} of ${count.asked} right`);
+}
+
+// The counts the score shows: inside a course, what its LMS was told (a
+// learner back from another browser keeps the score they had).
+function scoreCounts(st, rows) {
+  if (!st.course) return tally(rows);
+  const {right, wrong, shown} = st.course.reporter.record;
+  return {asked: right + wrong + shown, right, wrong, shown};
+}
+
+// Whose results these are: the course's learner, or the name given here,
+// which the field keeps while it is being typed.
+function drawLearner(st) {
+  const field = $('learner');
+  field.readOnly = st.course !== null;
+  if (document.activeElement !== field && field.value !== st.learner)
+    field.value = st.learner;
 }
 
 function chooseBlock(block) {
@@ -440,6 +488,19 @@ function drawChosen(read, current, marked, typed) {
   const parts = [];
   let at = 0;
   read.tokens.slice(0, marked).forEach((token, i) => {
+    if (typed && i === current) {  // asked: the word it begins, not its end
+      const [start, end] = wordAt(typed, Math.max(at, token.start));
+      if (start > at) parts.push(gap(typed.subarray(at, start)));
+      const span = document.createElement('span');
+      span.className = 'token';
+      span.dataset.token = String(i);
+      span.dataset.start = String(start);
+      span.textContent = printable(typed.subarray(start, end));
+      span.setAttribute('aria-current', 'step');
+      parts.push(span);
+      at = end;
+      return;
+    }
     if (token.start > at) parts.push(gap(read.bytes.subarray(at, token.start)));
     const span = document.createElement('span');
     span.className = 'token';
@@ -477,6 +538,21 @@ function drawChosen(read, current, marked, typed) {
     parts.push(rest);
   }
   $('chosen').replaceChildren(...parts);
+}
+
+// The word of the line that starts at or after start: past blanks, to the
+// next blank or the line's end, or the line's end alone. While a step is
+// asked its token is marked so, which tells where the step begins and never
+// where the scanner ends its token, nor that the line reader cut it there.
+function wordAt(bytes, start) {
+  const blank = (b) => b === 32 || b === 9;
+  let a = start;
+  while (a < bytes.length && blank(bytes[a])) ++a;
+  if (a >= bytes.length) return [bytes.length, bytes.length];
+  if (bytes[a] === 10) return [a, a + 1];
+  let b = a;
+  while (b < bytes.length && !blank(bytes[b]) && bytes[b] !== 10) ++b;
+  return [a, b];
 }
 
 // Blanks between tokens: spaces as they are, a tab as a marked gap.
@@ -548,8 +624,9 @@ function drawHeld(values) {
 // --- Notes and what is said -----------------------------------------------
 
 function drawNotes(s, v) {
-  setText($('notice'), v.notice);
-  $('notice').hidden = v.notice === '';
+  const notice = [v.notice, v.courseNotice].filter((n) => n !== '').join(' ');
+  setText($('notice'), notice);
+  $('notice').hidden = notice === '';
   setText($('link-note'), v.linkNote);
   $('link-note').hidden = v.linkNote === '';
 }
@@ -557,19 +634,23 @@ function drawNotes(s, v) {
 // --- The expressions ------------------------------------------------------
 
 // The chosen line as its expressions at the step shown (expression.js):
-// each value on the stack as the expression that made it, bottom first
-// (#infix), and the top one as a tree (#tree), drawn once per step.
+// each value on the stack as the expression that made it, top first as the
+// stack is (#infix), and the top one as a tree (#tree), drawn once per step.
 function drawExpression(s, view) {
   const key = view ? `${view.read.first} ${view.k}` : '';
   if (drawn.expression === key) return;
   drawn.expression = key;
   const stack = view ? expressionsAt(s, view.read, view.k) : [];
-  $('infix').replaceChildren(...stack.map((e) => {
-    const li = document.createElement('li');
-    li.dataset.infix = '';
-    li.append(...infixParts(e, []));
-    return li;
-  }));
+  // top first, as the stack is listed, each numbered by its slot
+  $('infix').replaceChildren(...stack
+                                 .map((e, slot) => {
+                                   const li = document.createElement('li');
+                                   li.dataset.infix = '';
+                                   li.value = slot + 1;
+                                   li.append(...infixParts(e, []));
+                                   return li;
+                                 })
+                                 .reverse());
   $('infix-none').hidden = stack.length > 0;
   const top = stack[stack.length - 1];
   const tree = document.createElement('ul');
@@ -578,7 +659,7 @@ function drawExpression(s, view) {
   $('tree').setAttribute(
       'aria-label',
       top ? `The top value as a tree: ${
-                $('infix').lastElementChild.textContent}` :
+                $('infix').firstElementChild.textContent}` :
             'No value on the stack');
 }
 
@@ -600,17 +681,34 @@ function infixParts(e, parts) {
   return parts;
 }
 
+// What a leaf that is not one of the line's numbers is told by: a title,
+// and a note for a screen reader.
+const LEAF_TITLES = {
+  empty: 'a pop of the empty stack gives 0',
+  part: 'left on the stack by an earlier part of this line, which the line ' +
+      'reader cut',
+  earlier: 'left on the stack by an earlier line',
+};
+const LEAF_NOTES = {
+  empty: ' (from the empty stack)',
+  part: ' (from an earlier part of this line)',
+  earlier: ' (from an earlier line)',
+};
+const NODE_TITLES = {
+  empty: 'the empty stack: 0',
+  part: 'an earlier part of this line',
+  earlier: 'an earlier line',
+};
+
 // A leaf that is not one of the line's numbers, marked and explained.
 function leafSpan(e) {
   const span = document.createElement('span');
   span.className = e.from;
-  span.title = e.from === 'empty' ? 'a pop of the empty stack gives 0' :
-                                    'left on the stack by an earlier line';
+  span.title = LEAF_TITLES[e.from];
   span.textContent = e.text;
   const note = document.createElement('span');
   note.className = 'visually-hidden';
-  note.textContent = e.from === 'empty' ? ' (from the empty stack)' :
-                                          ' (from an earlier line)';
+  note.textContent = LEAF_NOTES[e.from];
   span.append(note);
   return span;
 }
@@ -623,8 +721,7 @@ function treeItem(e) {
   node.dataset.node = e.text;
   if (!e.args && e.from !== 'line') node.dataset[e.from] = '';
   node.textContent = e.text;
-  if (!e.args && e.from !== 'line')
-    node.title = e.from === 'empty' ? 'the empty stack: 0' : 'an earlier line';
+  if (!e.args && e.from !== 'line') node.title = NODE_TITLES[e.from];
   li.append(node);
   if (e.args) {
     const ul = document.createElement('ul');

@@ -7,7 +7,8 @@
 //
 // An expression: {text, args} for an operation, its operands left first;
 // {text, from} for a leaf: a number of the line ('line'), a value left on
-// the stack by an earlier line ('earlier'), or the 0 that a pop of an empty
+// the stack by an earlier part of the same line, which the line reader cut
+// ('part'), by an earlier line ('earlier'), or the 0 that a pop of an empty
 // stack gives ('empty').
 
 import {printable} from './bytes.js';
@@ -23,8 +24,9 @@ function tokenText(read, step) {
 // its first step when k < read.first), bottom first.
 export function expressionsAt(s, read, k) {
   const stack = [];
+  const line = lineDepth(s, read);
   for (let n = stackBefore(s, read); n && n.depth > 0; n = n.below)
-    stack.unshift({text: n.value, from: 'earlier'});
+    stack.unshift({text: n.value, from: n.depth > line ? 'part' : 'earlier'});
   let token = -1;
   let pops = [];  // the expressions the token has popped, the top one first
   for (let j = read.first; j <= k; ++j) {
@@ -47,6 +49,19 @@ export function expressionsAt(s, read, k) {
     // divisor, and an unknown command changes nothing: the stack stays.
   }
   return stack;
+}
+
+// The stack's depth where read's line began: a line the reader cut is read
+// in parts, and the values above it came from the parts before read.
+function lineDepth(s, read) {
+  const d = s.reads;
+  let r = 0;
+  while (r < d.line.length &&
+         (d.first.data[r] !== read.first || d.line.data[r] !== read.line))
+    ++r;
+  while (r > 0 && d.line.data[r - 1] === read.line) --r;
+  const first = r < d.line.length ? d.first.data[r] : read.first;
+  return first > 0 ? s.steps.node[first - 1].depth : 0;
 }
 
 // An expression's infix text, each operation in parentheses.

@@ -148,8 +148,9 @@ function errors(r) {
   return plan.map((kind) => kinds[kind]());
 }
 
-// Level 5: long lines, up to the program's limits: a line of about the most
-// bytes the line reader takes at once; lines of numbers that fill the stack
+// Level 5: long lines, up to the program's limits: a line of exactly the
+// bytes the line reader takes at once, its edge (read whole, and its newline
+// after it as an empty line); lines of numbers that fill the stack
 // until a push finds it full; then a line of operators too long for the
 // reader, which cuts it, and whose rest, read as the next line, folds the
 // stack down.
@@ -159,8 +160,11 @@ function limits(r, {stack, line}) {
   const lines = [];
   let depth = 0;
   const chain = [digit()];  // a b + c - ...: each number taken at once
-  while (chain.join(' ').length + 4 <= room)
+  while (chain.join(' ').length + 4 <= line)
     chain.push(digit(), r.pick(['+', '-']));
+  // its first number as long as makes the line `line` bytes long
+  chain[0] +=
+      Array.from({length: line - chain.join(' ').length}, digit).join('');
   lines.push(chain.join(' '));
   const numbers = (count) => Array.from({length: count}, digit).join(' ');
   const most = Math.floor((room + 1) / 2);  // numbers a line holds
@@ -193,6 +197,10 @@ export const LEVELS = [
     name: ({stack, line}) => stack > 0 ?
         `long lines: the ${stack}-value stack, the ${line}-byte line` :
         'long lines, to the limits of the stack and of the line',
+    about: ({line}) => `Its first line is ${line} bytes, all the line ` +
+        `reader takes at once: it is read whole, and its newline after it ` +
+        `as an empty line. A longer line is cut after ${line} bytes, and ` +
+        'its rest read as the next line.',
     lines: limits
   },
 ];
@@ -207,6 +215,12 @@ export const levelName = (level, limits) =>
 
 // A set's name, in its exercise link and its file's name.
 export const setName = (level, seed) => `${level}-${seed}`;
+
+// The seeds of a set: whole numbers below 2^32, the random generator's
+// state; a link with a larger one is refused, never wrapped.
+export const MAX_SEED = 2 ** 32 - 1;
+export const isSeed = (seed) =>
+    Number.isSafeInteger(seed) && seed >= 0 && seed <= MAX_SEED;
 
 // Whether a level (a number or its text) is one of the levels.
 export const isLevel = (level) =>

@@ -34,34 +34,48 @@ export const linkFits = (base, n, end) => base.length + 4 +
         Math.ceil(n * 4 / 3) + (end ? '&end'.length : 0) + '&predict'.length <=
     MAX_LINK;
 
+// A set's mark, LEVEL-SEED: {level, seed, text} (numbers, and the mark as
+// written, for a note), or {error} when it is no such mark. Whether the
+// level and the seed are in range is the levels' to say.
+function setMark(text) {
+  const m = /^(-?\d+)-(\d*)$/.exec(text);
+  if (!m) return {error: `its set "${short(text)}" is not LEVEL-SEED.`};
+  if (m[2] === '') return {error: `its set ${text} has no seed.`};
+  return {level: Number(m[1]), seed: Number(m[2]), text};
+}
+
+// A mark cut to a length a note can hold.
+const short = (text) => text.length > 24 ? text.slice(0, 24) + '\u2026' : text;
+
 // What the hash of a link holds: {bytes, end, predict, set, unknown} for a
-// link of input (bytes null when they are not base64url; set {level, seed}
-// or null; unknown the marks that mean nothing here), {named: {level, seed},
-// predict} for a link that names a set, or null for neither.
+// link of input (bytes null when they are not base64url; set a set's mark
+// or null; unknown the marks that mean nothing here), {named, predict,
+// unknown} for a link that names a set (named a set's mark), or {error}
+// saying what is wrong with a link that is neither.
 export function parseLink(hash) {
-  const named = /^#set=(\d+)-(\d+)(&predict)?$/.exec(hash);
-  if (named) {
-    return {
-      named: {level: Number(named[1]), seed: Number(named[2])},
-      predict: named[3] !== undefined
-    };
+  const [head, ...marks] = hash.replace(/^#/, '').split('&');
+  const known = (m) => m === 'end' || m === 'predict' || m.startsWith('set=');
+  const unknown = marks.filter((m) => !known(m)).map(short);
+  const predict = marks.includes('predict');
+  if (head.startsWith('set=')) {
+    const named = setMark(head.slice(4));
+    return named.error ? named : {named, predict, unknown};
   }
-  if (!hash.startsWith('#in=')) return null;
-  const [data, ...marks] = hash.slice(4).split('&');
+  if (!head.startsWith('in='))
+    return {error: `its mark "${short(head)}" means nothing to this page.`};
   let bytes = null;
   try {
-    if (/^[A-Za-z0-9_-]*$/.test(data)) bytes = fromBase64(data);
+    if (/^[A-Za-z0-9_-]*$/.test(head.slice(3)))
+      bytes = fromBase64(head.slice(3));
   } catch (e) {
     // not base64url: a link cut short, or mistyped
   }
-  const known = (m) =>
-      m === 'end' || m === 'predict' || /^set=\d+-\d+$/.test(m);
-  const mark = /&set=(\d+)-(\d+)$/.exec(hash);
+  const set = marks.find((m) => m.startsWith('set='));
   return {
     bytes,
     end: marks.includes('end'),
-    predict: marks.includes('predict'),
-    set: mark ? {level: Number(mark[1]), seed: Number(mark[2])} : null,
-    unknown: marks.filter((m) => !known(m))
+    predict,
+    set: set ? setMark(set.slice(4)) : null,
+    unknown
   };
 }

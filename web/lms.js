@@ -135,7 +135,8 @@ export function locationOf(at) {
 //   at(line, step)     when a question is asked (told the LMS at the next
 //                      commit: the next step's, or leaving's)
 //   step({line, step, guess, result})   a step answered or shown, result
-//                      "right", "wrong" or "shown"
+//                      "right", "wrong" or "shown"; steps([...]) for several
+//                      at once, with one commit
 //   done()             when the set's last step has been answered or shown
 //   leave()            on pagehide
 // and the reporter makes the LMS's calls. options.notice(text) is told of
@@ -232,15 +233,24 @@ export function createReporter(api, options = {}) {
       rec.at = {line, step};
       writeProgress();
     },
-    step({line, step, guess, result}) {
-      if (!open || finished || !LMS_RESULT[result]) return;
-      rec[result]++;
-      const n = `cmi.interactions.${rec.written++}`;
-      set(`${n}.id`, `line${line}_step${step}`);
-      set(`${n}.type`, 'fill-in');
-      set(`${n}.student_response`,
-          String(guess ?? '').slice(0, RESPONSE_LIMIT));
-      set(`${n}.result`, LMS_RESULT[result]);
+    step(row) {
+      this.steps([row]);
+    },
+    // Steps answered or shown together (show all, say): each an
+    // interaction, then the score and one commit for them all.
+    steps(rows) {
+      if (!open || finished) return;
+      const known = rows.filter((r) => LMS_RESULT[r.result]);
+      if (known.length === 0) return;
+      for (const {line, step, guess, result} of known) {
+        rec[result]++;
+        const n = `cmi.interactions.${rec.written++}`;
+        set(`${n}.id`, `line${line}_step${step}`);
+        set(`${n}.type`, 'fill-in');
+        set(`${n}.student_response`,
+            String(guess ?? '').slice(0, RESPONSE_LIMIT));
+        set(`${n}.result`, LMS_RESULT[result]);
+      }
       writeProgress();
       set('cmi.core.lesson_status', 'incomplete');
       commit();
@@ -263,6 +273,10 @@ export function createReporter(api, options = {}) {
       commit();
       String(api.LMSFinish(''));
       check('LMSFinish', '""');
+    },
+    // Whether the LMS took LMSInitialize and the page has not left it.
+    get open() {
+      return open && !finished;
     },
     // The counts and the question as the LMS was last told them.
     get record() {

@@ -4,7 +4,8 @@
 
 import {$, typingLine} from './dom.js';
 import {pinned} from './draw.js';
-import {resultsText} from './predict.js';
+import {findAPI} from './lms.js';
+import {resultsFileName, resultsText} from './results.js';
 import {save} from './saving.js';
 import {withEchoes} from './session.js';
 import * as page from './state.js';
@@ -156,9 +157,51 @@ $('guess').addEventListener('keydown', (event) => {
   page.check(guess.value);
 });
 $('reveal').addEventListener('click', () => page.check(null));
-$('save-results')
-    .addEventListener(
-        'click', () => save([resultsText(page.results())], 'results.tsv'));
+$('save-results').addEventListener('click', () => {
+  save(
+      [resultsText(page.resultRows())],
+      resultsFileName(page.setMark(), state.learner));
+});
+// The learner's name is kept in the browser, so that it is asked once.
+const LEARNER_KEY = 'postfix-calc-learner';
+function keptLearner() {
+  try {
+    return localStorage.getItem(LEARNER_KEY) ?? '';
+  } catch {
+    return '';  // no storage here (it is off, or the page is sandboxed)
+  }
+}
+$('learner').addEventListener('change', () => {
+  page.setLearner($('learner').value);
+  try {
+    localStorage.setItem(LEARNER_KEY, $('learner').value.trim());
+  } catch {
+    // not kept: the name holds for this visit
+  }
+});
+$('learner').addEventListener('keydown', (event) => {
+  if (event.key !== 'Enter') return;
+  event.preventDefault();
+  page.setLearner($('learner').value);
+  if (!$('guess').disabled) $('guess').focus();
+});
+// Each of these asks first, in a dialog; its yes does it (at the press,
+// before the dialog closes), and Escape or no leaves all as it was.
+function asks(button, dialog, yes) {
+  $(button).addEventListener('click', () => $(dialog).showModal());
+  $(`${button}-yes`).addEventListener('click', yes);
+}
+asks('show-all', 'show-all-ask', page.showAll);
+asks('clear-record', 'clear-record-ask', page.clearAll);
+// Another tab wrote the record: this one shows what it did at once.
+addEventListener('storage', (event) => {
+  if (event.key === null || event.key === state.record.key)
+    page.recordChanged();
+});
+// A link pasted into the address of a tab that shows the page opens.
+addEventListener('hashchange', () => {
+  page.start(location.hash, {resume: true});
+});
 $('save').addEventListener(
     'click', () => save([state.session.out.view()], 'transcript.txt'));
 $('save-echo')
@@ -193,11 +236,23 @@ function orderPanes() {
 narrow.addEventListener('change', orderPanes);
 orderPanes();
 if (narrow.matches) $('expression').open = false;
-// A compact view for a course page's iframe.
-if (new URLSearchParams(location.search).has('embed'))
-  document.documentElement.classList.add('embed');
+// A compact view for a course page's iframe. The links it copies open the
+// full page: its address without the embed mark.
+state.embedded = new URLSearchParams(location.search).has('embed');
+if (state.embedded) document.documentElement.classList.add('embed');
 if (matchMedia('(prefers-reduced-motion: reduce)').matches)
   document.documentElement.classList.add('still');
 
-state.base = location.href.replace(/#.*/, '');
-page.start(location.hash);
+// Inside a course's LMS the page reports to it, and leaves it on pagehide.
+const api = findAPI(window);
+const course = api ? page.openCourse(api) : '';
+if (state.course)
+  addEventListener('pagehide', page.leaveCourse);
+else
+  page.setLearner(keptLearner());
+
+const address = new URL(location.href);
+address.hash = '';
+address.searchParams.delete('embed');
+state.base = address.href.replace(/#$/, '');
+page.start(course || location.hash, {resume: true});

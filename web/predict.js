@@ -6,9 +6,39 @@
 // and an error line is right when the guess is the word "error".
 //
 // The mode is {on, revealed}: revealed counts the steps shown, all those
-// before the one asked. The record of results is kept in a storage object
-// it is given, with getItem and setItem as localStorage has; each result is
-// {line, step, text, guess, result: right, wrong or shown}.
+// before the one asked.
+//
+// The record of the exercise: one per browser, kept in the storage object it
+// is given (getItem, setItem, removeItem, as localStorage has) under one key,
+// and shared by every tab of the page. Nothing but clearRecord erases it:
+// Restart and a new set start a new attempt in it. Its interface, which the
+// page and the course's reporter build on (kept stable):
+//   openRecord(storage, {key, now}) -> rec      reads what the storage holds
+//   startAttempt(rec, {set, link}) -> attempt   a new attempt, the current one
+//   resumeAttempt(rec, link) -> attempt | null  the current attempt, if it
+//                                               is of this link
+//   linkAttempt(rec, link)                      the current attempt's address,
+//                                               as its input grows
+//   addRows(rec, ...rows) -> rows               rows of an attempt: the
+//   addRowList(rec, rows) -> rows               row's, or the current one
+//   setDone(rec)                                its set is answered through
+//   clearRecord(rec)                            empties the record
+//   syncRecord(rec)                             reads what another tab wrote
+//                                               (on a storage event)
+//   onRecord(rec, listener) -> unsubscribe      listener(event) for each of:
+//     {type: 'row', row, remote}                a row was added
+//     {type: 'attempt', attempt, remote}        an attempt started
+//     {type: 'set done', attempt, right, wrong, shown, remote}
+//     {type: 'cleared', remote}
+//   remote is true for what another tab did, read by syncRecord.
+//   recordText(rec) -> text, restoreRecord(rec, text)   the whole record as
+//                                               text, and back (for resuming)
+//   allRows(rec), attemptRows(rec, n), currentAttempt(rec), tally(rows)
+// An attempt: {attempt (from 1), set (LEVEL-SEED or ''), link (the address's
+// hash it was made from, for resuming), started (ms since 1970)}.
+// A row: {attempt, set, line, step (from 1), k (the step's index in the
+// session), program (the line the program printed), guess ('' for shown),
+// result ('right', 'wrong' or 'shown'), time (ms since 1970)}.
 
 export const newPredict = (on = false, revealed = 0) => ({on, revealed});
 
@@ -18,7 +48,7 @@ export const revealedOf = (p, count) => p.on ? p.revealed : count;
 // The step being asked of count steps, or -1 when there is none.
 export const asked = (p, count) => p.on && p.revealed < count ? p.revealed : -1;
 
-// A storage that lives as long as the page: the results of one visit.
+// A storage that lives as long as the page: the record of one visit.
 export function memoryStorage() {
   const items = new Map();
   return {
@@ -28,34 +58,235 @@ export function memoryStorage() {
   };
 }
 
-// The record of results in storage, under key: what it held is read once,
-// and each change is written through.
-export function openRecord(storage, key = 'results') {
-  const held = storage.getItem(key);
-  return {storage, key, results: held === null ? [] : JSON.parse(held)};
-}
+const emptyRecord = () => ({attempts: [], rows: []});
 
-// Adds results to the record.
-export function record(rec, ...results) {
-  if (results.length === 0) return;
-  rec.results.push(...results);
-  rec.storage.setItem(rec.key, JSON.stringify(rec.results));
-}
+// The record's rows as the storage holds them, a column per field: a
+// number's column as runs of its steps from one row to the next, a text's as
+// a table of its texts and their numbers, one a row. A long run of a file's
+// steps shown at once (hundreds of thousands of rows) then takes a few
+// characters a row, within what a browser's storage holds.
+const NUMBERS = ['attempt', 'line', 'step', 'k', 'time'];
+const TEXTS = ['set', 'program', 'guess', 'result'];
 
-// Empties the record, as a restart does.
-export function clearRecord(rec) {
-  rec.results = [];
-  rec.storage.removeItem(rec.key);
-}
-
-// The record's counts: results, those right, those shown without a guess.
-export function tally(results) {
-  let right = 0, revealed = 0;
-  for (const r of results) {
-    if (r.result === 'right') ++right;
-    if (r.result === 'shown') ++revealed;
+function packRows(rows) {
+  const packed = {n: rows.length};
+  for (const f of NUMBERS) {
+    const runs = [];
+    let last = 0;
+    for (const r of rows) {
+      const step = (r[f] ?? -1) - last;
+      last = r[f] ?? -1;
+      if (runs.length > 0 && runs[runs.length - 2] === step)
+        ++runs[runs.length - 1];
+      else
+        runs.push(step, 1);
+    }
+    packed[f] = runs;
   }
-  return {results: results.length, right, revealed};
+  for (const f of TEXTS) {
+    const table = new Map();
+    const ids = [];  // each text's number in base 36, "*n" for n alike
+    let last = -1, count = 0;
+    const flush = () => {
+      if (count > 0)
+        ids.push(last.toString(36) + (count > 1 ? `*${count}` : ''));
+    };
+    for (const r of rows) {
+      const text = r[f] ?? '';
+      if (!table.has(text)) table.set(text, table.size);
+      const id = table.get(text);
+      if (id !== last) {
+        flush();
+        last = id;
+        count = 0;
+      }
+      ++count;
+    }
+    flush();
+    packed[f] = {table: [...table.keys()], ids: ids.join(',')};
+  }
+  return packed;
+}
+
+function unpackRows(packed) {
+  const rows = Array.from({length: packed.n}, () => ({}));
+  for (const f of NUMBERS) {
+    const runs = packed[f];
+    let at = 0, value = 0;
+    for (let i = 0; i < runs.length; i += 2) {
+      for (let j = 0; j < runs[i + 1]; ++j) {
+        value += runs[i];
+        if (value !== -1) rows[at][f] = value;
+        ++at;
+      }
+    }
+  }
+  for (const f of TEXTS) {
+    const {table, ids} = packed[f];
+    let at = 0;
+    for (const run of ids === '' ? [] : ids.split(',')) {
+      const [id, count = '1'] = run.split('*');
+      for (let j = 0; j < Number(count); ++j)
+        rows[at++][f] = table[parseInt(id, 36)];
+    }
+  }
+  return rows;
+}
+
+// What the storage holds under key, or an empty record for nothing or for
+// text that is no record (written by something else).
+function readHeld(storage, key) {
+  try {
+    const held = JSON.parse(storage.getItem(key));
+    if (!held || !Array.isArray(held.attempts)) return emptyRecord();
+    return {attempts: held.attempts, rows: unpackRows(held.rows)};
+  } catch (e) {
+    return emptyRecord();
+  }
+}
+
+// The record in storage under key; now() gives the time of rows.
+export function openRecord(
+    storage, {key = 'postfix-exercise', now = Date.now} = {}) {
+  return {
+    storage,
+    key,
+    now,
+    ...readHeld(storage, key),
+    saved: true,
+    listeners: new Set()
+  };
+}
+
+export function onRecord(rec, listener) {
+  rec.listeners.add(listener);
+  return () => rec.listeners.delete(listener);
+}
+
+const emit = (rec, event) => {
+  for (const l of rec.listeners) l(event);
+};
+
+// Writes the record through; false when the storage refused it (full, or
+// turned off), and then it is kept for this page alone until a write works.
+function write(rec) {
+  try {
+    rec.storage.setItem(rec.key, recordText(rec));
+    return rec.saved = true;
+  } catch (e) {
+    return rec.saved = false;
+  }
+}
+
+export const recordText = (rec) =>
+    JSON.stringify({attempts: rec.attempts, rows: packRows(rec.rows)});
+
+// Takes in a record's text, as recordText wrote it.
+export function restoreRecord(rec, text) {
+  const held = readHeld({getItem: () => text}, 'k');
+  rec.attempts = held.attempts;
+  rec.rows = held.rows;
+  write(rec);
+}
+
+// Reads what another tab wrote and tells what is new in it: the record only
+// grows, unless it was cleared.
+export function syncRecord(rec) {
+  if (!rec.saved && !write(rec)) return;  // the storage holds less than this
+  const held = readHeld(rec.storage, rec.key);
+  const cleared = held.attempts.length < rec.attempts.length ||
+      held.rows.length < rec.rows.length;
+  const attempts = cleared ? 0 : rec.attempts.length;
+  const rows = cleared ? 0 : rec.rows.length;
+  rec.attempts = held.attempts;
+  rec.rows = held.rows;
+  if (cleared) emit(rec, {type: 'cleared', remote: true});
+  for (const a of held.attempts.slice(attempts))
+    emit(rec, {type: 'attempt', attempt: a, remote: true});
+  for (const row of held.rows.slice(rows))
+    emit(rec, {type: 'row', row, remote: true});
+}
+
+export const currentAttempt = (rec) =>
+    rec.attempts.length === 0 ? null : rec.attempts[rec.attempts.length - 1];
+
+// Starts the next attempt, of set (its mark, or '') from link.
+export function startAttempt(rec, {set = '', link = ''} = {}) {
+  syncRecord(rec);
+  const attempt =
+      {attempt: rec.attempts.length + 1, set, link, started: rec.now()};
+  rec.attempts.push(attempt);
+  write(rec);
+  emit(rec, {type: 'attempt', attempt, remote: false});
+  return attempt;
+}
+
+// The current attempt if it was made from link, to go on with.
+export function resumeAttempt(rec, link) {
+  syncRecord(rec);
+  const a = currentAttempt(rec);
+  return a && a.link === link ? a : null;
+}
+
+// The current attempt's address, as its input grows.
+export function linkAttempt(rec, link) {
+  const a = currentAttempt(rec);
+  if (!a || a.link === link) return;
+  a.link = link;
+  write(rec);
+}
+
+// Adds rows ({line, step, k, program, guess, result}) to an attempt: the
+// row's own (row.attempt) or the current one, which number and name them;
+// the rows as added. addRowList takes them as one array, of any length.
+export const addRows = (rec, ...rows) => addRowList(rec, rows);
+
+export function addRowList(rec, rows) {
+  if (rows.length === 0) return [];
+  syncRecord(rec);
+  const current = currentAttempt(rec) ?? startAttempt(rec);
+  const time = rec.now();
+  const added = rows.map((r) => {
+    const a = rec.attempts[(r.attempt ?? current.attempt) - 1] ?? current;
+    return {...r, attempt: a.attempt, set: a.set, time};
+  });
+  for (const row of added) rec.rows.push(row);
+  write(rec);
+  for (const row of added) emit(rec, {type: 'row', row, remote: false});
+  return added;
+}
+
+// The current attempt's set is answered through.
+export function setDone(rec) {
+  const a = currentAttempt(rec);
+  if (!a) return;
+  const t = tally(attemptRows(rec, a.attempt));
+  emit(rec, {
+    type: 'set done',
+    attempt: a,
+    right: t.right,
+    wrong: t.wrong,
+    shown: t.shown,
+    remote: false
+  });
+}
+
+// Empties the record: every attempt and row.
+export function clearRecord(rec) {
+  rec.attempts = [];
+  rec.rows = [];
+  rec.storage.removeItem(rec.key);
+  emit(rec, {type: 'cleared', remote: false});
+}
+
+export const allRows = (rec) => rec.rows;
+export const attemptRows = (rec, n) => rec.rows.filter((r) => r.attempt === n);
+
+// The counts of rows: those asked or shown, right, wrong and shown.
+export function tally(rows) {
+  const t = {asked: rows.length, right: 0, wrong: 0, shown: 0};
+  for (const r of rows) ++t[r.result];
+  return t;
 }
 
 // A guess read as a number: decimal digits with a point, a sign and an
@@ -81,21 +312,10 @@ export function judge(guess, step, format) {
                                                                   'wrong';
 }
 
-// The results as a tab-separated table, a row per step asked or shown.
-export function resultsText(results) {
-  const clean = (s) => s.replace(/[\t\n\r]/g, ' ');
-  const rows = ['line\tstep\tprogram\tguess\tresult'];
-  for (const r of results) {
-    rows.push(
-        [r.line, r.step, clean(r.text), clean(r.guess), r.result].join('\t'));
-  }
-  return rows.join('\n') + '\n';
-}
-
 // What the verdict says of a result.
 export function verdictText(r) {
   const said = r.result === 'shown' ? 'Shown' :
       r.result === 'right'          ? 'Right' :
                                       `Wrong (you said ${r.guess})`;
-  return `${said}: line ${r.line}, step ${r.step}: ${r.text}`;
+  return `${said}: line ${r.line}, step ${r.step}: ${r.program}`;
 }

@@ -8,9 +8,10 @@
 import {allBytes} from './bytes.js';
 import {render} from './draw.js';
 import {isError, precisionOf} from './kinds.js';
-import {isLevel, LEVELS, seedFrom, setLines, setName} from './levels.js';
+import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
-import {asked, clearRecord, judge, memoryStorage, newPredict, openRecord, record} from './predict.js';
+import {createReporter} from './lms.js';
+import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
 import {closeSession, feed, loadProgram} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
@@ -39,7 +40,8 @@ const newView = () => ({
   draft: '',
   link: null,  // {href, exercise, copied} once Copy link was pressed
   linkNote: '',
-  notice: '',  // a limit, a refusal, or a file that is not text
+  notice: '',        // a limit, a refusal, or a file that is not text
+  courseNotice: '',  // what the course's LMS refused, kept past new input
   fileName: 'no file chosen',
   predict: newPredict(),
   verdict: null,     // the last result, as #verdict says it: {n, ...result}
@@ -56,10 +58,30 @@ export const state = {
   set: null,          // the set the session is: {session, level, seed, bytes}
   lastSeed: 0,        // the seed of the last set made
   predictOff: false,  // the learner turned predict mode off
-  record: openRecord(memoryStorage()),  // the results of predict mode
-  base: '',                             // the page's address, without its hash
+  record: openRecord(browserStorage()),  // the exercise's, shared by tabs
+  attempt: 0,                            // this tab's attempt in the record
+  owing: -1,        // predict turned off during a run: shown from this step on
+  base: '',         // the page's address, without its hash and embed mark
+  embedded: false,  // the compact view, for a course page's frame
+  exercise: '',     // the link of the exercise opened, which Restart replays
+  learner: '',      // the learner's name, for the results
+  // The course's LMS, when the page runs inside one: {reporter, resume, at,
+  // rows} (at: the question to resume at once the course's set has run;
+  // rows: those not yet sent).
+  course: null,
   view: newView(),
 };
+
+// The browser's storage, shared by its tabs; one of the page's visit where
+// there is none (storage turned off).
+function browserStorage() {
+  try {
+    localStorage.getItem('');
+    return localStorage;
+  } catch (e) {
+    return memoryStorage();
+  }
+}
 
 // --- The one update path ---------------------------------------------------
 
@@ -231,8 +253,19 @@ function ranInput(run) {
   const n = run.to - run.from;
   const said = v.made ? [v.made] : [];
   v.made = '';
+  if (state.owing >= 0) {  // predict turned off during the run
+    const shown = [];
+    for (let k = state.owing; k < stepCount(s); ++k)
+      if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
+    addRowList(state.record, shown);
+    state.owing = -1;
+  }
   if (v.predict.on) {
-    revealUpTo(v.predict.revealed);  // the end of input is not asked
+    // the end of input is not asked; a resumed attempt goes on where it was
+    revealUpTo(Math.max(
+        v.predict.revealed, Math.min(attemptProgress(), stepCount(s)),
+        resumeStep()));
+    courseAt();
     if (n === 1) said.push(`Line ${run.to} ran: predict its steps`);
     if (n > 1)
       said.push(`${n} lines ran, to line ${run.to}: predict their steps`);
@@ -244,6 +277,7 @@ function ranInput(run) {
   if (s.ended) said.push('The input has ended.');
   effect('say run', said.join('. '));
   noteLinkLimit();
+  keepAddress();
   if (v.link) refreshLink();
   // A line typed in predict mode is then predicted: the keys go to the guess,
   // and the stepper, with the question, comes into view.
@@ -337,16 +371,26 @@ export const toStepper = () => update(() => effect('to stepper'));
 // --- Predict mode ---------------------------------------------------------
 
 // The results of predict mode so far.
-export const results = () => state.record.results;
+export const results = () => allRows(state.record);
+
+// The record's rows as the results file holds them (results.js), with the
+// learner's name: the one place that reads the record's rows for the file.
+export const resultRows = () => results().map(
+    (r) => ({...r, set: r.set || 'typed', learner: state.learner}));
+
+// The mark of the set the session is, or "typed" for lines typed or opened.
+export const setMark = () => currentSet() ?? 'typed';
 
 // The row of the results for step k.
 function resultOf(k, guess, result) {
   const s = state.session;
   const read = readAt(s, stepAt(s, k).read);
   return {
+    attempt: state.attempt,
     line: read.line + 1,
     step: k - read.first + 1,
-    text: textOf(s, k),
+    k,
+    program: textOf(s, k),
     guess,
     result
   };
@@ -370,9 +414,11 @@ export const check = (guess) => update(() => {
             precision: precisionOf(s.kinds, kind)
           },
           state.format));
-  record(state.record, result);
+  addRows(state.record, result);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
+  if (askedStep() < 0 && currentSet()) setDone(state.record);
+  courseAt();
 });
 
 // Shows the steps before k, and the end of input with them, which is not
@@ -396,10 +442,12 @@ function setPredict(on) {
     const shown = [];
     for (let k = p.revealed; k < stepCount(s); ++k)
       if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-    record(state.record, ...shown);
+    addRowList(state.record, shown);
+    if (s.running) state.owing = stepCount(s);
   }
   state.view.predict = newPredict(on, stepCount(s));
   state.view.verdict = null;
+  if (!on) courseAt();
 }
 
 // The learner's press of Predict: a new set then keeps the mode it leaves.
@@ -407,6 +455,34 @@ export const togglePredict = () => update(() => {
   const on = !state.view.predict.on;
   state.predictOff = !on;
   setPredict(on);
+  keepAddress();
+});
+
+// Shows every step still asked: each counts as shown (the page asks first).
+export const showAll = () => update(() => {
+  const s = state.session;
+  const p = state.view.predict;
+  if (!p.on) return;
+  const shown = [];
+  for (let k = p.revealed; k < stepCount(s); ++k)
+    if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
+  addRowList(state.record, shown);
+  if (s.running) state.owing = stepCount(s);
+  revealUpTo(stepCount(s));
+  state.view.verdict = null;
+  if (shown.length > 0 && currentSet()) setDone(state.record);
+  courseAt();
+});
+
+// Empties the record of every attempt (the page asks first); this tab goes
+// on with a new one.
+export const clearAll = () => update(() => {
+  clearRecord(state.record);
+  state.attempt = startAttempt(state.record, {
+                    set: currentSet() ?? '',
+                    link: location.hash
+                  }).attempt;
+  state.view.verdict = null;
 });
 
 // --- Links and files out --------------------------------------------------
@@ -473,25 +549,85 @@ function noteLinkLimit() {
 
 // --- A session ------------------------------------------------------------
 
-// A fresh session; the first one replays the link the page was opened with
-// (hash), which stays in the address, so that a reload or a bookmark
-// replays it too. A restart leaves the link. Resolves once the program has
+// The address's hash: the session's link, so that a reload or a bookmark
+// replays it: a set's mark, or its input while the link fits (a longer one
+// is noted, and the address then holds none).
+function sessionHash() {
+  const s = state.session;
+  const set = currentSet();
+  const predict = state.view.predict.on ? '&predict' : '';
+  if (set) return `#set=${set}${predict}`;
+  if (s.givenBytes === 0 || !sessionLinkFits()) return '';
+  return linkOf('', allBytes(s.given), {
+    end: s.ended || s.closing,
+    exercise: state.view.predict.on,
+  });
+}
+
+// Keeps the address, and the attempt's link, at the session's.
+function keepAddress() {
+  const hash = sessionHash();
+  if (hash !== location.hash)
+    history.replaceState(null, '', location.pathname + location.search + hash);
+  linkAttempt(state.record, location.hash);
+}
+
+// The steps of this tab's attempt answered or shown, in any tab: the
+// question it is at.
+function attemptProgress() {
+  let next = 0;
+  for (const r of attemptRows(state.record, state.attempt))
+    if (r.k !== undefined) next = Math.max(next, r.k + 1);
+  return next;
+}
+
+// Another tab changed the record: its rows of this attempt are shown here
+// too, at once.
+export const recordChanged = () => update(() => {
+  syncRecord(state.record);
+  const p = state.view.predict;
+  const progress = Math.min(attemptProgress(), stepCount(state.session));
+  if (p.on && progress > p.revealed) {
+    revealUpTo(progress);
+    state.view.verdict = null;
+  }
+});
+
+// A fresh session, and a new attempt in the record. The page opens with the
+// link of its address (hash, resume true), whose attempt it goes on with if
+// it is the record's last (a reload, a bookmark or a second tab); a link
+// pasted into the address opens the same way. Restart (hash null) replays
+// the exercise the session was opened with, a link's or a set's, as a new
+// attempt, and empties a typed session. Resolves once the program has
 // loaded and the link has been given to it.
-export function start(hash = null) {
+export function start(hash = null, {resume = false, attempt = true} = {}) {
   const v = state.view;
   if (v.playing !== null) play();
-  if (hash === null && location.hash !== '')
-    history.replaceState(null, '', location.pathname + location.search);
+  if (hash === null) hash = state.exercise;
+  state.exercise = exerciseHash(hash);
+  if (hash !== location.hash)
+    history.replaceState(null, '', location.pathname + location.search + hash);
   closeSession(state.session);
   const s = newSession();
   update(() => {
     state.session = s;
-    clearRecord(state.record);
+    state.set = null;
+    state.owing = -1;
+    // (an empty address holds no session: nothing to go on with)
+    const resumed =
+        resume && hash !== '' ? resumeAttempt(state.record, hash) : null;
+    if (resumed) {
+      state.attempt = resumed.attempt;
+    } else if (attempt) {
+      const set = setOfHash(hash);
+      state.attempt = startAttempt(state.record, {set, link: hash}).attempt;
+    }
     Object.assign(v, {
       chosen: -1,
       follow: true,
       link: null,
       notice: '',
+      linkNote: '',
       fileName: 'no file chosen',
       verdict: null,
       predict: newPredict(v.predict.on)  // a restart keeps the mode
@@ -503,22 +639,45 @@ export function start(hash = null) {
     update(() => {
       state.limits = limits;
       state.format = format;
-      if (hash !== null) replayLink(hash);
+      if (hash !== '') replayLink(hash);
       effect('focus', 'always');
     });
   });
 }
 
+// The hash of an exercise, which a restart replays: a set, or a link opened
+// in predict mode; '' for anything else.
+const exerciseHash = (hash) =>
+    /^#set=/.test(hash) || /&predict(&|$)/.test(hash) ? hash : '';
+
+// The set a link names or holds, as its rows name it; '' for none.
+function setOfHash(hash) {
+  const link = parseLink(hash);
+  const set = link.named ?? link.set;
+  return set && !setError(set) ? setName(set.level, set.seed) : '';
+}
+
 // A link's bytes, replayed once, with a note that says so; or the set it
-// names.
+// names. A link the page cannot open is noted, with what is wrong in it.
 function replayLink(hash) {
   const link = parseLink(hash);
-  if (!link) return;
+  if (link.error) {
+    tell(`This link cannot be opened: ${link.error}`);
+    return;
+  }
   if (link.named) {
-    if (!isLevel(link.named.level)) return;
-    state.view.linkNote = `This session comes from a link: exercise set ${
-        setName(link.named.level, link.named.seed)}.`;
-    runSet(link.named.level, link.named.seed);
+    const {level, seed} = link.named;
+    const wrong = setError(link.named);
+    if (wrong) {
+      tell(`This link cannot be opened: ${wrong}`);
+      return;
+    }
+    if (link.predict) setPredict(true);
+    state.view.linkNote = state.course ?
+        `Exercise set ${setName(level, seed)}, given by your course.` :
+        `This session comes from a link: exercise set ${setName(level, seed)}.`;
+    runSet(level, seed);
+    noteUnknown(link.unknown);
     return;
   }
   if (link.bytes === null) {
@@ -530,11 +689,11 @@ function replayLink(hash) {
   if (link.predict) setPredict(true);
   state.view.linkNote = `This session comes from a link: its ${
       link.bytes.length} bytes of input are replayed.`;
-  if (link.unknown.length > 0)
-    state.view.linkNote += ` Its marks ${link.unknown.join(', ')} mean ` +
-        'nothing to this page and are left out.';
+  noteUnknown(link.unknown);
+  const wrong = link.set && setError(link.set);
+  if (wrong) state.view.linkNote += ` Its set is left out: ${wrong}`;
   give(link.bytes, link.end, 'The link');
-  if (link.set && isLevel(link.set.level)) {
+  if (link.set && !wrong) {
     state.set = {
       session: state.session,
       ...link.set,
@@ -542,6 +701,33 @@ function replayLink(hash) {
     };
     state.level = link.set.level;
   }
+}
+
+// What is wrong with a set's mark ({level, seed, text} or {error}) as a
+// link wrote it; '' for nothing.
+function setError(set) {
+  if (set.error) return set.error;
+  const [level, seed] = set.text.split(/(?<=\d)-/);
+  if (!isLevel(set.level))
+    return `its exercise level ${level} is none of the levels, 1 to ${
+        LEVELS.length}.`;
+  if (!isSeed(set.seed))
+    return `its seed ${seed} is out of range: a seed is a whole number ` +
+        `from 0 to ${MAX_SEED.toLocaleString('en')}.`;
+  return '';
+}
+
+// The note of marks that mean nothing to the page: the first few, and how
+// many more, so that it stays short whatever their number.
+function noteUnknown(unknown) {
+  if (unknown.length === 0) return;
+  const shown = unknown.slice(0, 3).map(
+      (m) => m.length > 20 ? m.slice(0, 20) + '\u2026' : m);
+  const more = unknown.length > 3 ?
+      ` and ${(unknown.length - 3).toLocaleString('en')} more` :
+      '';
+  state.view.linkNote += ` Its ${unknown.length === 1 ? 'mark' : 'marks'} ${
+      shown.join(', ')}${more} mean nothing to this page and are left out.`;
 }
 
 // --- Exercise sets --------------------------------------------------------
@@ -565,7 +751,16 @@ function freshSeed() {
 // A fresh run given a new set of the level chosen.
 export function newExercise() {
   const level = state.level;
-  start().then(() => update(() => runSet(level, freshSeed())));
+  state.exercise = '';
+  start('', {
+    attempt: false
+  }).then(() => update(() => {
+            const seed = freshSeed();
+            state.attempt =
+                startAttempt(state.record, {set: setName(level, seed)}).attempt;
+            state.exercise = `#set=${setName(level, seed)}`;
+            runSet(level, seed);
+          }));
 }
 
 // Gives the session the set's lines, in predict mode unless the learner
@@ -575,9 +770,133 @@ function runSet(level, seed) {
   const bytes = encoder.encode(lines.join('\n') + '\n');
   state.set = {session: state.session, level, seed, bytes: bytes.length};
   state.level = level;
+  state.course?.reporter.chose(setName(level, seed));
   if (!state.predictOff) setPredict(true);
   state.view.made =
       `Exercise set ${setName(level, seed)}: ${lines.length} lines of level ${
-          level}, ${LEVELS[level - 1].name(state.limits)}`;
+          level}, ${LEVELS[level - 1].name(state.limits)}` +
+      (LEVELS[level - 1].about ? `. ${LEVELS[level - 1].about(state.limits)}` :
+                                 '');
   give(bytes, false, 'The exercise set');
 }
+
+// --- The course's LMS -----------------------------------------------------
+
+// Joins the course whose SCORM 1.2 run-time API the page was found in
+// (lms.js): LMSInitialize, the learner's name for the results, and each row
+// this tab adds to the record reported as it comes. Gives the link of what
+// the course chose, for the page to open: its set in predict mode, the one
+// the learner was doing for a course of a level; '' for none. Without an
+// API, or when the LMS refuses to begin, the page is as it is alone.
+export function openCourse(api) {
+  const reporter = createReporter(api, {
+    notice: (text) => update(() => {
+      state.view.courseNotice = text;
+    })
+  });
+  const {learner, launch, resume} = reporter.start();
+  if (!reporter.open) return '';
+  state.course = {reporter, resume, at: null, rows: []};
+  state.learner = learner;
+  // The rows this tab adds go to the LMS once the change that added them is
+  // over: those of one change (a show all, say) with one commit.
+  onRecord(state.record, (event) => {
+    if (event.type !== 'row' || event.remote) return;
+    if (state.course.rows.length === 0) queueMicrotask(sendRows);
+    state.course.rows.push(event.row);
+  });
+  const mark = courseSet(launch, resume);
+  if (!mark) return '';
+  const [level, seed] = mark.split('-').map(Number);
+  if (!isLevel(level) || !isSeed(seed)) {
+    state.view.courseNotice = `The course asks for ${
+                                  launch.set ? `exercise set ${mark}` :
+                                               `exercise level ${level}`}, ` +
+        `which this page cannot make: its levels are 1 to ${LEVELS.length}` +
+        (launch.set ? `, its seeds 0 to ${MAX_SEED.toLocaleString('en')}` :
+                      '') +
+        '. Choose a level and press New exercise set.';
+    return '';
+  }
+  if (resume?.set === mark) state.course.at = resume.at ?? {line: 1, step: 1};
+  return `#set=${mark}&predict`;
+}
+
+// The set the course gives ("L-SEED"): the class's, or the learner's of the
+// level the course chose (the one they were doing, else a new one); null
+// when the course chose none.
+function courseSet(launch, resume) {
+  if (launch.set) return launch.set;
+  if (launch.level === undefined) return resume?.set ?? null;
+  if (resume?.set?.startsWith(`${launch.level}-`)) return resume.set;
+  return setName(launch.level, isLevel(launch.level) ? freshSeed() : 0);
+}
+
+// Where step k is: its line and its step in the line, from 1.
+function placeOf(k) {
+  const s = state.session;
+  const read = readAt(s, stepAt(s, k).read);
+  return {line: read.line + 1, step: k - read.first + 1};
+}
+
+// The step to resume the course's set at, once it has run: the first at or
+// after the question the learner left at, in this browser or another (past
+// the last, all are shown); 0 when there is none to resume.
+function resumeStep() {
+  const c = state.course;
+  if (!c?.at || state.set?.session !== state.session) return 0;
+  const at = c.at;
+  c.at = null;
+  const count = stepCount(state.session);
+  for (let k = 0; k < count; ++k) {
+    const p = placeOf(k);
+    if (p.line > at.line || (p.line === at.line && p.step >= at.step)) return k;
+  }
+  return count;
+}
+
+// Sends the course the rows added since it was last told.
+function sendRows() {
+  const c = state.course;
+  if (c.rows.length === 0) return;
+  const rows = c.rows;
+  c.rows = [];
+  c.reporter.steps(rows);
+}
+
+// Tells the course the question asked (after the rows that led to it);
+// once the set's last step has been answered or shown, the place past it
+// and that the set is done.
+function courseAt() {
+  const c = state.course;
+  if (!c) return;
+  sendRows();
+  const k = askedStep();
+  if (k >= 0) {
+    const {line, step} = placeOf(k);
+    c.reporter.at(line, step);
+    return;
+  }
+  const set = state.set;
+  const count = stepCount(state.session);
+  if (!set || set.session !== state.session || set.told || count === 0) return;
+  set.told = true;
+  let last = count - 1;
+  while (last > 0 && kindOf(state.session, last) === 'end') --last;
+  const {line, step} = placeOf(last);
+  c.reporter.at(line, step + 1);
+  c.reporter.done();
+}
+
+// The learner leaves the page: the LMS is told what it has not been, the
+// time spent, and finishes.
+export function leaveCourse() {
+  if (!state.course) return;
+  sendRows();
+  state.course.reporter.leave();
+}
+
+// The learner's name, as they gave it (outside a course, whose name holds).
+export const setLearner = (name) => update(() => {
+  if (!state.course) state.learner = name.trim();
+});

@@ -825,7 +825,7 @@ describe('Page/Predict', () => {
     assert.deepEqual(await stackView(), []);
     assert.match(
         await page.locator('#guess-prompt').textContent(),
-        /^Line 1, step 1: what does this push put on the stack\?$/);
+        /^Line 1, step 1: what happens at this step\?$/);
     await guess('3');
     const verdict = page.locator('#verdict');
     assert.equal(await verdict.getAttribute('data-right'), 'true');
@@ -842,7 +842,7 @@ describe('Page/Predict', () => {
     assert.deepEqual(
         [
           await score.textContent(), await score.getAttribute('data-right'),
-          await score.getAttribute('data-results')
+          await score.getAttribute('data-asked')
         ],
         ['1 of 3 right', '1', '3']);
     assert.deepEqual(
@@ -912,20 +912,45 @@ describe('Page/Predict', () => {
     await page.close();
   });
 
-  test('the results file has a row per step asked or shown', async () => {
-    await open();
-    await predictLine('2 3 *');
-    for (const g of ['2', '3', 'x']) await guess(g);
-    await page.locator('#reveal').click();
-    assert.equal(await saved('#save-results'), [
-      'line\tstep\tprogram\tguess\tresult',
-      '1\t1\tpush  sp:0  val:2\t2\tright',
-      '1\t2\tpush  sp:1  val:3\t3\tright',
-      '1\t3\tpop   sp:1  val:3\tx\twrong',
-      '1\t4\tpop   sp:0  val:2\t\tshown',
-    ].join('\n') + '\n');
-    await page.close();
-  });
+  test(
+      'the results file has a row per step asked or shown, and whose it is',
+      async () => {
+        await open();
+        await predictLine('2 3 *');
+        for (const g of ['2', '3', 'x']) await guess(g);
+        await page.locator('#reveal').click();
+        await page.locator('#learner').click();
+        await page.keyboard.type('Turing, Alan');
+        await page.keyboard.press('Enter');
+        const {text, name} = await download('#save-results');
+        assert.equal(name, 'results-typed-Turing_Alan.tsv');
+        const [head, ...rows] = text.trimEnd().split('\n');
+        assert.equal(
+            head,
+            'attempt\tset\tlearner\ttime\tline\tstep\tprogram\tguess\tresult');
+        const fields = rows.map((r) => r.split('\t'));
+        for (const f of fields)
+          assert.match(f[3], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+        assert.deepEqual(fields.map((f) => f.filter((_, i) => i !== 3)), [
+          [
+            '1', 'typed', 'Turing, Alan', '1', '1', 'push  sp:0  val:2', '2',
+            'right'
+          ],
+          [
+            '1', 'typed', 'Turing, Alan', '1', '2', 'push  sp:1  val:3', '3',
+            'right'
+          ],
+          [
+            '1', 'typed', 'Turing, Alan', '1', '3', 'pop   sp:1  val:3', 'x',
+            'wrong'
+          ],
+          [
+            '1', 'typed', 'Turing, Alan', '1', '4', 'pop   sp:0  val:2', '',
+            'shown'
+          ],
+        ]);
+        await page.close();
+      });
 
   test('an exercise link opens in predict mode, nothing shown', async () => {
     await open();
@@ -1246,13 +1271,16 @@ describe('Page/Trust', () => {
         await predictLine(line);
         const chosen = page.locator('#chosen');
         assert.equal(await chosen.textContent(), `${line}⏎`);
-        for (;;) {
+        // The read takes as many 1s as its bytes hold, then comes the cut:
+        // every step up to it, the cut's own included, is asked of the
+        // whole line.
+        const cut = Math.ceil(limits.line / 2) + 1;
+        for (let k = 1; k <= cut; ++k) {
           const prompt = await page.locator('#guess-prompt').textContent();
-          if (/what happens/.test(prompt)) break;
+          assert.match(prompt, new RegExp(`^Line 1, step ${k}: `));
           assert.equal(await chosen.textContent(), `${line}⏎`, prompt);
           await page.locator('#reveal').click();
         }
-        await page.locator('#reveal').click();  // the cut
         assert.ok(
             (await chosen.textContent()).length < line.length,
             'the rest is the next read');
@@ -1292,14 +1320,14 @@ describe('Page/Trust', () => {
         await page.locator('#reveal').click();
         assert.match(
             await page.locator('#guess-prompt').textContent(), /what happens/);
-        // An empty pop is asked as a pop, a full push as a push.
+        // An empty pop is asked as every step is, telling nothing.
         await page.locator('#restart').click();
         await page.waitForSelector('body[data-state=ready]');
         await page.locator('#line').click();
         await type('+');
         assert.match(
             await page.locator('#guess-prompt').textContent(),
-            /what does this pop take off the stack\?$/);
+            /what happens at this step\?$/);
         await page.close();
         // Once all is answered the files are whole again.
         await open();
@@ -1329,19 +1357,22 @@ describe('Page/Trust', () => {
         await page.locator('#predict').click();  // and on again
         const score = page.locator('#score');
         assert.equal(await score.textContent(), '1 of 7 right');
-        assert.equal(await score.getAttribute('data-results'), '7');
+        assert.equal(await score.getAttribute('data-asked'), '7');
         assert.equal(await score.getAttribute('data-shown'), '6');
         const rows = (await saved('#save-results')).trimEnd().split('\n');
         assert.equal(rows.length, 8);
         assert.deepEqual(
             rows.slice(1).map((r) => r.split('\t').pop()),
             ['right', 'shown', 'shown', 'shown', 'shown', 'shown', 'shown']);
-        assert.equal(rows[2], '1\t2\tpush  sp:1  val:47\t\tshown');
+        // its last columns: line, step, program, guess, result
+        assert.equal(
+            rows[2].split('\t').slice(-5).join('\t'),
+            '1\t2\tpush  sp:1  val:47\t\tshown');
         await page.close();
       });
 
   test(
-      'an exercise link opens at its first question, and a reload replays it',
+      'an exercise link opens at its first question, and a reload goes on at the next',
       async () => {
         await open();
         await type('3 4 +');
@@ -1358,12 +1389,17 @@ describe('Page/Trust', () => {
         assert.equal(
             await transcriptText(),
             '**** Postfix Nortation ****\ninput > 3 4 +\npush  sp:0  val:3\n');
+        // A reload replays it and goes on at the question it was at: the
+        // step answered stays shown, and the score with it.
         await page.reload();
         await idle();
         assert.ok(page.url().includes('#in='), page.url());
         assert.equal(
             await transcriptText(),
-            '**** Postfix Nortation ****\ninput > 3 4 +\n');
+            '**** Postfix Nortation ****\ninput > 3 4 +\npush  sp:0  val:3\n');
+        assert.match(
+            await page.locator('#guess-prompt').textContent(),
+            /^Line 1, step 2: /);
         assert.equal(await focused(), 'guess');
         await page.close();
       });

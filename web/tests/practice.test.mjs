@@ -21,7 +21,7 @@ const open = (url = pageUrl, viewport = {
   height: 800
 }) => openPage(url, {viewport});
 
-// The infix of each value on the stack, bottom first, with the blanks
+// The infix of each value on the stack, top first, with the blanks
 // taken out, and the tree's nodes, root first.
 const infix = () =>
     page.locator('#infix [data-infix]')
@@ -52,7 +52,7 @@ describe('Page/Expression', () => {
         await backTo('push 14');
         const values = await infix();
         assert.equal(
-            values[values.length - 1].replace(/×/g, '*').replace(/−/g, '-'),
+            values[0].replace(/×/g, '*').replace(/−/g, '-'),
             '((5+((1+2)*4))-3)');
         const tree = await nodes();
         assert.equal(tree.length, 9);
@@ -79,7 +79,7 @@ describe('Page/Expression', () => {
       });
 
   // Each case: lines typed, the caption of the step looked at, and the
-  // expressions then, bottom first, with how the tree's leaves are marked.
+  // expressions then, top first, with how the tree's leaves are marked.
   const cases = [
     {
       lines: ['7 8', '2 +'],
@@ -146,7 +146,8 @@ describe('Page/Expression', () => {
     await page.locator('#line').click();
     await type('2 3 +');
     // Asked in turn: push 2, push 3, pop 3, pop 2, push 5, pop 5, answer.
-    const before = [[], ['2'], ['2', '3'], ['2'], [], ['(2+3)'], []];
+    const before =
+        [[], ['2'], ['3', '2'], ['2'], [], ['(2+3)'], []];  // top first
     const treeNodes = [0, 1, 1, 1, 0, 3, 0];
     const guesses = ['2', '3', '3', '2', '5', '5', '5'];
     for (let i = 0; i < guesses.length; ++i) {

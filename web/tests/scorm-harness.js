@@ -4,7 +4,9 @@
 // CMI is the JSON of cmi (as window.harness.committed gives it, or
 // {core: {student_name}, student_data: {mastery_score}, launch_data} for a
 // first visit). window.harness keeps every call the page made, the cmi as
-// of each LMSCommit, and whether LMSFinish came.
+// of each LMSCommit, and whether LMSFinish came. With ?refuse=ELEMENT the
+// LMS refuses the first LMSSetValue of that element (error 101), as an LMS
+// that lost its connection for a moment does.
 'use strict';
 
 (function() {
@@ -20,12 +22,19 @@ const harness = {
   finished: false,
   held: () => api.renderCommitCMI(true).cmi
 };
+let refuse = new URLSearchParams(location.search).get('refuse');
+let forced = null;  // the error of a call refused here
+const lastError = api.LMSGetLastError.bind(api);
+api.LMSGetLastError = () => forced ?? lastError();
 for (const name
          of ['LMSInitialize', 'LMSGetValue', 'LMSSetValue', 'LMSCommit',
              'LMSFinish']) {
   const call = api[name].bind(api);
   api[name] = (...args) => {
-    const result = call(...args);
+    forced = null;
+    const refused = name === 'LMSSetValue' && args[0] === refuse;
+    if (refused) refuse = null, forced = '101';
+    const result = refused ? 'false' : call(...args);
     harness.calls.push([name, ...args, result, String(api.LMSGetLastError())]);
     if (name === 'LMSCommit' && result === 'true') {
       harness.committed = harness.held();

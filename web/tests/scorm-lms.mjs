@@ -73,10 +73,13 @@ export async function lmsContext(browser, packageDir) {
 }
 
 // The harness holding cmi for this learner, launching the package's page;
-// resolves once the framed page has loaded. page.sco is its frame.
-export async function openHarness(context, cmi, launch = 'index.html') {
+// resolves once the framed page has loaded. page.sco is its frame. refuse
+// names an element whose first LMSSetValue the LMS refuses.
+export async function openHarness(
+    context, cmi, launch = 'index.html', refuse = '') {
   const page = await context.newPage();
   const url = `${LMS}/harness/scorm-harness.html?launch=../package/${launch}` +
+      (refuse ? `&refuse=${encodeURIComponent(refuse)}` : '') +
       `#${encodeURIComponent(JSON.stringify(cmi))}`;
   await page.goto(url);
   const frame = await (await page.waitForSelector('#sco')).contentFrame();

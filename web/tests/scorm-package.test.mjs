@@ -164,8 +164,7 @@ test(
                          .split('\n')
                          .filter((f) => f && f !== 'imsmanifest.xml');
       assert.deepEqual(listed.sort(), zipped.sort());
-      assert.ok(
-          listed.includes('index.html') && listed.includes('calc_web.js'));
+      assert.ok(listed.includes('index.html') && listed.includes('page.js'));
       assert.ok(
           !listed.some((f) => f.startsWith('summary.')),
           'the teacher\'s page left out');

@@ -9,6 +9,7 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 import {resultsText} from '../results.js';
 
 import {launch} from './browser.mjs';
+import {native, pageUrl} from './helpers.mjs';
 import {rowsOf} from './learners.mjs';
 
 
@@ -42,8 +43,7 @@ const FILES = [
 let browser, page;
 before(async () => {
   assert.ok(
-      existsSync(path.join(webDir, 'summary.html')),
-      'run make web-summary first');
+      existsSync(path.join(webDir, 'summary.html')), 'run make web first');
   browser = await launch();
 });
 after(() => browser?.close());
@@ -147,5 +147,137 @@ test('SummaryPage/ChosenAndDroppedFilesGiveTheClass', async () => {
     const result = await page.evaluate(() => axe.run(document));
     assert.deepEqual(result.violations.map((v) => v.id), [], scheme);
   }
+  await page.close();
+});
+
+// The answer to each step of these lines, as the native program prints it:
+// a value pushed, popped or answered, or "error".
+function answersOf(lines) {
+  const steps = native(lines).split('\n').slice(1, -2);  // no banners
+  return steps.map((l) => {
+    const m = /val:(\S+)$/.exec(l) ?? /^(?:input > )?answer : (.*)$/.exec(l);
+    return m ? m[1] : 'error';
+  });
+}
+
+// What a button of the page downloads: its text and the file's name.
+async function download(tab, button) {
+  const [file] = await Promise.all(
+      [tab.waitForEvent('download'), tab.locator(button).click()]);
+  return {
+    text: readFileSync(await file.path(), 'latin1'),
+    name: file.suggestedFilename()
+  };
+}
+
+// A learner at the page in a browser of their own: they open the exercise
+// link of set 1-10000, give their name (one click into #learner, then the
+// keyboard alone), answer its first steps as planned (right, wrong, or
+// Reveal), and save their results.
+async function learnerAtThePage(name, plan) {
+  const context = await browser.newContext();
+  const tab = await context.newPage();
+  const errors = [];
+  tab.on('pageerror', (e) => errors.push(e));
+  await tab.goto(`${pageUrl}#set=1-10000&predict`);
+  await tab.waitForSelector('#guess:not([disabled])');
+  const right = answersOf((await download(tab, '#save-input')).text);
+  await tab.locator('#learner').click();
+  await tab.keyboard.type(name);
+  await tab.keyboard.press('Enter');  // the keys go on to the guess
+  for (const [k, result] of plan.entries()) {
+    if (result === 'shown') {
+      await tab.keyboard.press('Tab');
+      await tab.keyboard.press('Enter');
+    } else {
+      await tab.keyboard.type(
+          result === 'right'   ? right[k] :
+              right[k] === '0' ? '1' :
+                                 '0');
+      await tab.keyboard.press('Enter');
+    }
+    await tab.waitForSelector(`#score[data-asked="${k + 1}"]`);
+  }
+  const saved = await download(tab, '#save-results');
+  // The name is asked once: the browser keeps it.
+  await tab.reload();
+  await tab.waitForSelector('#guess:not([disabled])');
+  assert.equal(await tab.inputValue('#learner'), name);
+  assert.deepEqual(errors, []);
+  await context.close();
+  return saved;
+}
+
+test('SummaryPage/TheClassOfThePagesOwnResultsFiles', async () => {
+  // Set 1-10000 begins with 16 8 -: push 16, push 8, pop 8, pop 16, push 8.
+  const plans = {
+    'Lovelace, Ada': ['right', 'right', 'wrong', 'shown', 'right'],
+    'Turing, Alan': ['right', 'wrong', 'wrong', 'right'],
+    'Hopper, Grace': ['right', 'right', 'right', 'right'],
+  };
+  const files = [];
+  for (const [name, plan] of Object.entries(plans))
+    files.push(await learnerAtThePage(name, plan));
+  assert.deepEqual(files.map((f) => f.name), [
+    'results-1-10000-Lovelace_Ada.tsv', 'results-1-10000-Turing_Alan.tsv',
+    'results-1-10000-Hopper_Grace.tsv'
+  ]);
+  const [head, ...ada] = files[0].text.trimEnd().split('\n');
+  assert.equal(
+      head, 'attempt\tset\tlearner\ttime\tline\tstep\tprogram\tguess\tresult');
+  assert.deepEqual(ada.map((r) => r.split('\t').filter((_, i) => i !== 3)), [
+    [
+      '1', '1-10000', 'Lovelace, Ada', '1', '1', 'push  sp:0  val:16', '16',
+      'right'
+    ],
+    [
+      '1', '1-10000', 'Lovelace, Ada', '1', '2', 'push  sp:1  val:8', '8',
+      'right'
+    ],
+    [
+      '1', '1-10000', 'Lovelace, Ada', '1', '3', 'pop   sp:1  val:8', '0',
+      'wrong'
+    ],
+    [
+      '1', '1-10000', 'Lovelace, Ada', '1', '4', 'pop   sp:0  val:16', '',
+      'shown'
+    ],
+    [
+      '1', '1-10000', 'Lovelace, Ada', '1', '5', 'push  sp:0  val:8', '8',
+      'right'
+    ],
+  ]);
+  for (const r of ada)
+    assert.match(r.split('\t')[3], /^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z$/);
+
+  page = await browser.newPage();
+  await page.goto(url);
+  await page.setInputFiles(
+      '#results-files', files.map((f) => ({
+                                    name: f.name,
+                                    mimeType: 'text/tab-separated-values',
+                                    buffer: Buffer.from(f.text, 'latin1')
+                                  })));
+  await page.waitForSelector('#class tbody tr:nth-child(3)');
+  const rows = await classRows();
+  for (const r of rows) assert.match(r.time, /^\d+:\d\d$/, r.learner);
+  assert.deepEqual(rows.map(({time, ...r}) => r), [
+    {learner: 'Hopper, Grace', right: '4', wrong: '0', shown: '0', asked: '4'},
+    {learner: 'Lovelace, Ada', right: '3', wrong: '1', shown: '1', asked: '5'},
+    {learner: 'Turing, Alan', right: '2', wrong: '2', shown: '0', asked: '4'},
+  ]);
+  assert.deepEqual(
+      await page.$$eval(
+          '#hardest tbody tr',
+          (trs) =>
+              trs.map((tr) => [...tr.children].map((td) => td.textContent))),
+      [
+        ['1-10000', '1', '3', 'pop   sp:1  val:8', '2 of 3'],
+        ['1-10000', '1', '2', 'push  sp:1  val:8', '1 of 3'],
+      ]);
+  await page.screenshot({
+    path: path.join(webDir, '..', 'summary-of-the-page.png'),
+    fullPage: true
+  });
   await page.close();
 });

@@ -64,30 +64,18 @@ describe('Captions/Steps', () => {
 
 describe('Captions/Questions', () => {
   test(
-      'a step is asked as what it would have been, never what it came to',
+      'every step is asked in the same words, whatever its kind: a push, a pop, an answer, an empty stack, a zero divisor, an unknown command',
       () => {
         const cases = [
-          [
-            [LINES.fourteen], 0,
-            'Line 1, step 1: what does this push put on the stack?'
-          ],
-          [
-            [LINES.fourteen], 3,
-            'Line 1, step 4: what does this pop take off the stack?'
-          ],
-          [[LINES.fourteen], 18, 'Line 1, step 19: what is the answer?'],
-          [
-            [LINES.fiveMinus], 2,
-            'Line 1, step 3: what does this pop take off the stack?'
-          ],
-          [
-            [LINES.zero], 3,
-            'Line 1, step 4: what does this push put on the stack?'
-          ],
+          [[LINES.fourteen], 0, 'Line 1, step 1: what happens at this step?'],
+          [[LINES.fourteen], 3, 'Line 1, step 4: what happens at this step?'],
+          [[LINES.fourteen], 18, 'Line 1, step 19: what happens at this step?'],
+          [[LINES.fiveMinus], 2, 'Line 1, step 3: what happens at this step?'],
+          [[LINES.zero], 3, 'Line 1, step 4: what happens at this step?'],
           [[LINES.unknown], 1, 'Line 1, step 2: what happens at this step?'],
           [
             [LINES.sevenEight, LINES.twoPlus], 4,
-            'Line 2, step 1: what does this push put on the stack?'
+            'Line 2, step 1: what happens at this step?'
           ],
         ];
         for (const [lines, k, words] of cases)

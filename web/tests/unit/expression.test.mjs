@@ -51,6 +51,12 @@ describe('Expression/Stack', () => {
         [LINES.sevenEight, LINES.twoPlus], 1, 4,
         {infix: ['7', '2'], leaves: [['7', 'earlier']]}
       ],
+      // a line the reader cut: what its first part left is from a part of
+      // it, what the line before left from an earlier line
+      [
+        [LINES.sevenEight, LINES.cutSeven, LINES.cutRest], 2, 9,
+        {infix: ['7', '(7 + 2)'], leaves: [['7', 'earlier'], ['7', 'part']]}
+      ],
       [[LINES.fiveMinus], 0, 3, {infix: ['(0 - 5)'], leaves: [['0', 'empty']]}],
       [[LINES.zero], 0, 3, {infix: ['4'], leaves: []}],
       [[LINES.unknown], 0, 1, {infix: ['3'], leaves: []}],

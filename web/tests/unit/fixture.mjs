@@ -18,15 +18,16 @@ const KINDS = [
 ];
 
 // reads: [{text, tokens: [[start, end]...], steps: [[token, kind, value,
-// stack after it, bottom first], ...]}...], one read per line; each read's
-// output line is the step's own text, given as out.
+// stack after it, bottom first], ...], line}...], one read per line unless
+// line (from 0) says which line a part of a cut line is; each read's output
+// line is the step's own text, given as out.
 export function sessionOf(reads) {
   const s = newSession();
   s.kinds = KINDS;
   const encoder = new TextEncoder();
   reads.forEach((read, r) => {
     const d = s.reads;
-    d.line.push(r);
+    d.line.push(read.line ?? r);
     d.first.push(s.steps.read.length);
     d.count.push(read.steps.length);
     d.token.push(d.tokenStart.length);
@@ -137,6 +138,32 @@ export const LINES = {
       [2, 'zero divisor', '', ['4']],
       [3, 'pop', '4', []],
       [3, 'answer', '4', []],
+    ],
+  },
+  // 7 and the buffer's end: the first part of a line the reader cut, read
+  // as the second line, after 7 8
+  cutSeven: {
+    line: 1,
+    text: '7 ',
+    tokens: [[0, 1], [2, 2]],
+    steps: [
+      [0, 'push', '7', ['7', '7']],
+      [1, 'cut', '', ['7', '7']],
+    ],
+  },
+  // 2 +, the rest of that cut line: the 7 is from its first part, the one
+  // below it from the line before
+  cutRest: {
+    line: 1,
+    text: '2 +\n',
+    tokens: [[0, 1], [2, 3], [3, 4]],
+    steps: [
+      [0, 'push', '2', ['7', '7', '2']],
+      [1, 'pop', '2', ['7', '7']],
+      [1, 'pop', '7', ['7']],
+      [1, 'push', '9', ['7', '9']],
+      [2, 'pop', '9', ['7']],
+      [2, 'answer', '9', ['7']],
     ],
   },
   // 3 x 4: the rest of the line after x is skipped

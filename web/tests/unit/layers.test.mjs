@@ -51,18 +51,28 @@ describe('Layers/Imports', () => {
     }
   });
 
-  test('only the state renders, and only page.js is the page\'s entry', () => {
+  // Two pages, two entries: page.js for index.html, whose one renderer is
+  // draw.js's, called by the state alone; summary.js for summary.html, the
+  // class summary, which draws its own tables.
+  test('only the state renders, and nothing imports a page\'s entry', () => {
     const graph = imports();
+    const ENTRIES = ['page.js', 'summary.js'];
     for (const [file, deps] of Object.entries(graph)) {
       const text = readFileSync(path.join(web, file), 'utf8')
                        .replace(/\/\/.*$/gm, '');  // its code, not its words
       const renders = (text.match(/\brender\(/g) ?? []).length;
       if (file === 'state.js')
         assert.equal(renders, 1, 'state.js renders in one place');
-      else if (file !== 'draw.js')
+      else if (file !== 'draw.js' && file !== 'summary.js')
         assert.equal(renders, 0, `${file} renders`);
-      if (file !== 'page.js')
-        assert.ok(!deps.includes('./page.js'), `${file} imports page.js`);
+      for (const entry of ENTRIES)
+        assert.ok(!deps.includes(`./${entry}`), `${file} imports ${entry}`);
     }
+    const summary = graph['summary.js'];
+    assert.ok(summary, 'summary.js');
+    for (const dep of summary)
+      assert.ok(
+          !['./state.js', './draw.js'].includes(dep),
+          `summary.js imports ${dep}, a module of the exercise page`);
   });
 });

@@ -70,7 +70,16 @@ describe('Levels/Sets', () => {
         assert.ok(
             errors.some((x) => x.startsWith('error: stack full')), `${errors}`);
         assert.ok(lines.some((l) => l.length > limits.line), 'a cut line');
-        assert.ok(lines[0].length <= limits.line, 'the first fits');
+        // The reader's edge: the first line is exactly what one read
+        // takes, and the native program reads its newline as a line of its
+        // own (three prompts: the line, the empty line, the end).
+        assert.equal(lines[0].length, limits.line, 'the first at the edge');
+        assert.equal(
+            spawnSync(exe, [], {input: lines[0] + '\n'})
+                .stdout.toString()
+                .split('input > ')
+                .length,
+            4, 'read whole, then its newline');
       },
     };
     assert.equal(Object.keys(promises).length, LEVELS.length);

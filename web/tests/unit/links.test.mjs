@@ -31,8 +31,11 @@ describe('Links/Marks', () => {
       [{}, '#in=MyA0ICsK', {end: false, predict: false, set: null}],
       [{end: true}, '#in=MyA0ICsK&end', {end: true, predict: false, set: null}],
       [
-        {exercise: true, set: '3-12345'}, '#in=MyA0ICsK&predict&set=3-12345',
-        {end: false, predict: true, set: {level: 3, seed: 12345}}
+        {exercise: true, set: '3-12345'}, '#in=MyA0ICsK&predict&set=3-12345', {
+          end: false,
+          predict: true,
+          set: {level: 3, seed: 12345, text: '3-12345'}
+        }
       ],
       [
         {end: true, exercise: true}, '#in=MyA0ICsK&end&predict',
@@ -47,13 +50,37 @@ describe('Links/Marks', () => {
   });
 
   test('a set named by a link, and what no link of this page is', () => {
+    assert.deepEqual(parseLink('#set=2-40000&predict'), {
+      named: {level: 2, seed: 40000, text: '2-40000'},
+      predict: true,
+      unknown: []
+    });
+    assert.deepEqual(parseLink('#set=5-1&x'), {
+      named: {level: 5, seed: 1, text: '5-1'},
+      predict: false,
+      unknown: ['x']
+    });
+    // Levels and seeds out of range are read as written, for the page to
+    // refuse by name.
     assert.deepEqual(
-        parseLink('#set=2-40000&predict'),
-        {named: {level: 2, seed: 40000}, predict: true});
-    assert.deepEqual(
-        parseLink('#set=5-1'), {named: {level: 5, seed: 1}, predict: false});
-    for (const hash of ['', '#', '#set=2', '#set=a-1', '#in', '#set=2-1&x'])
-      assert.equal(parseLink(hash), null, hash);
+        parseLink('#set=-1-5').named, {level: -1, seed: 5, text: '-1-5'});
+    // Each of these is no link of this page's: the error names what is wrong.
+    const errors = [
+      ['', /""/],
+      ['#', /""/],
+      ['#set=2', /"2"/],
+      ['#set=a-1', /"a-1"/],
+      ['#in', /"in"/],
+      ['#set=1-', /no seed/],
+      ['#foo&set=1-1', /"foo"/],
+      [
+        '#' +
+            'x'.repeat(5000),
+        /^its mark "x{24}…"/
+      ],
+    ];
+    for (const [hash, error] of errors)
+      assert.match(parseLink(hash).error, error, hash);
   });
 
   test('broken input is told apart from unknown marks', () => {

@@ -4,62 +4,116 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {asked, clearRecord, guessed, judge, memoryStorage, newPredict, openRecord, record, resultsText, revealedOf, tally, verdictText} from '../../predict.js';
+import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, currentAttempt, guessed, judge, memoryStorage, newPredict, onRecord, openRecord, recordText, restoreRecord, resumeAttempt, revealedOf, setDone, startAttempt, syncRecord, tally, verdictText} from '../../predict.js';
 
-const row = (line, step, text, guess, result) =>
-    ({line, step, text, guess, result});
+const row = (line, step, program, guess, result) =>
+    ({line, step, program, guess, result});
+
+// A record on storage at a fixed time, with every event it emits.
+function recordOn(storage) {
+  const rec = openRecord(storage, {key: 'class-7', now: () => 1000});
+  const events = [];
+  onRecord(rec, (e) => events.push(e));
+  return {rec, events};
+}
+const said = (events) =>
+    events.map((e) => `${e.type}${e.remote ? ' (remote)' : ''}`);
 
 describe('Predict/Record', () => {
-  test('results go to the storage given, and a new record reads them', () => {
-    const storage = memoryStorage();
-    const rec = openRecord(storage, 'class-7');
-    record(rec, row(1, 1, 'push  sp:0  val:3', '3', 'right'));
-    record(
-        rec, row(1, 2, 'push  sp:1  val:4', '5', 'wrong'),
-        row(1, 3, 'pop   sp:1  val:4', '', 'shown'));
-    const again = openRecord(storage, 'class-7');
-    assert.deepEqual(again.results, rec.results);
-    assert.equal(again.results.length, 3);
-    assert.deepEqual(openRecord(storage, 'other').results, []);
-    clearRecord(again);
-    assert.deepEqual(openRecord(storage, 'class-7').results, []);
-  });
+  test(
+      'rows go to the storage given, numbered by attempt and named by set',
+      () => {
+        const storage = memoryStorage();
+        const {rec, events} = recordOn(storage);
+        startAttempt(rec, {link: '#in=MyA0ICsK&predict'});
+        addRows(rec, row(1, 1, 'push  sp:0  val:3', '3', 'right'));
+        startAttempt(rec, {set: '2-7', link: '#set=2-7'});
+        addRows(
+            rec, row(1, 1, 'push  sp:0  val:4', '5', 'wrong'),
+            row(1, 2, 'pop   sp:1  val:4', '', 'shown'));
+        // A row may name an earlier attempt: a tab still at it.
+        addRows(
+            rec, {...row(1, 2, 'push  sp:1  val:4', '', 'shown'), attempt: 1});
+        assert.deepEqual(
+            allRows(rec).map(
+                (r) => [r.attempt, r.set, r.line, r.step, r.result, r.time]),
+            [
+              [1, '', 1, 1, 'right', 1000], [2, '2-7', 1, 1, 'wrong', 1000],
+              [2, '2-7', 1, 2, 'shown', 1000], [1, '', 1, 2, 'shown', 1000]
+            ]);
+        assert.deepEqual(
+            said(events), ['attempt', 'row', 'attempt', 'row', 'row', 'row']);
+        assert.deepEqual(events[1].row, allRows(rec)[0]);
+        // Another record on the same storage reads it all, and none other does.
+        const again = openRecord(storage, {key: 'class-7'});
+        assert.deepEqual(allRows(again), allRows(rec));
+        assert.equal(currentAttempt(again).set, '2-7');
+        assert.deepEqual(attemptRows(again, 1).map((r) => r.step), [1, 2]);
+        assert.deepEqual(allRows(openRecord(storage, {key: 'other'})), []);
+        clearRecord(again);
+        assert.deepEqual(allRows(openRecord(storage, {key: 'class-7'})), []);
+      });
 
-  test('any storage with getItem and setItem will do', () => {
-    const items = {};
-    const storage = {
-      getItem: (k) => k in items ? items[k] : null,
-      setItem: (k, v) => {
-        items[k] = v;
-      },
-      removeItem: (k) => delete items[k],
-    };
-    record(openRecord(storage), row(2, 1, 'answer : 7', '7', 'right'));
-    assert.equal(
-        items.results,
-        '[{"line":2,"step":1,"text":"answer : 7","guess":"7","result":"right"}]');
-  });
+  test(
+      'a second record on the storage, as a second tab, is kept in step',
+      () => {
+        const storage = memoryStorage();
+        const one = recordOn(storage);
+        const two = recordOn(storage);
+        startAttempt(one.rec, {link: '#set=1-5'});
+        // The second tab goes on with the first's attempt, of the same link.
+        assert.equal(resumeAttempt(two.rec, '#set=1-5').attempt, 1);
+        assert.equal(resumeAttempt(two.rec, '#set=1-6'), null);
+        addRows(two.rec, row(1, 1, 'push  sp:0  val:3', '', 'shown'));
+        syncRecord(one.rec);
+        assert.deepEqual(allRows(one.rec), allRows(two.rec));
+        assert.deepEqual(said(one.events), ['attempt', 'row (remote)']);
+        // Rows written by both are all kept: each reads before it writes.
+        addRows(one.rec, row(1, 2, 'a', '1', 'right'));
+        addRows(two.rec, row(1, 3, 'b', '2', 'wrong'));
+        assert.deepEqual(
+            allRows(openRecord(storage, {key: 'class-7'})).map((r) => r.step),
+            [1, 2, 3]);
+        clearRecord(two.rec);
+        syncRecord(one.rec);
+        assert.deepEqual(allRows(one.rec), []);
+        assert.equal(one.events.at(-1).type, 'cleared');
+      });
 
-  test('the score counts right and shown among all results', () => {
-    const results = [
-      row(1, 1, 'a', '1', 'right'), row(1, 2, 'b', '', 'shown'),
-      row(1, 3, 'c', 'x', 'wrong'), row(2, 1, 'd', '2', 'right'),
-      row(2, 2, 'e', '', 'shown'), row(2, 3, 'f', '', 'shown')
-    ];
-    assert.deepEqual(tally(results), {results: 6, right: 2, revealed: 3});
-    assert.deepEqual(tally([]), {results: 0, right: 0, revealed: 0});
-  });
+  test(
+      'the record as text and back; text that is no record reads as empty',
+      () => {
+        const {rec} = recordOn(memoryStorage());
+        startAttempt(rec, {set: '3-9'});
+        addRows(rec, row(2, 1, 'answer : 7', '7', 'right'));
+        const text = recordText(rec);
+        const other = recordOn(memoryStorage()).rec;
+        restoreRecord(other, text);
+        assert.deepEqual(allRows(other), allRows(rec));
+        assert.equal(recordText(other), text);
+        for (const held of ['{', '[1,2]', '{"rows":3}', 'null']) {
+          const storage = memoryStorage();
+          storage.setItem('class-7', held);
+          assert.deepEqual(allRows(recordOn(storage).rec), [], held);
+        }
+      });
 
-  test('the results file: a header and a row per result, no stray tab', () => {
-    assert.equal(
-        resultsText([
-          row(1, 2, 'push  sp:1  val:4', '4', 'right'),
-          row(3, 1, 'error: unknown command\t', 'a\tb\nc', 'wrong')
-        ]),
-        'line\tstep\tprogram\tguess\tresult\n' +
-            '1\t2\tpush  sp:1  val:4\t4\tright\n' +
-            '3\t1\terror: unknown command \ta b c\twrong\n');
-  });
+  test(
+      'the score counts asked, right, wrong and shown; a set done says them',
+      () => {
+        const {rec, events} = recordOn(memoryStorage());
+        startAttempt(rec, {set: '1-5'});
+        const results = ['right', 'shown', 'wrong', 'right', 'shown', 'shown'];
+        addRows(rec, ...results.map((r, i) => row(1, i + 1, 'x', '', r)));
+        assert.deepEqual(
+            tally(allRows(rec)), {asked: 6, right: 2, wrong: 1, shown: 3});
+        assert.deepEqual(tally([]), {asked: 0, right: 0, wrong: 0, shown: 0});
+        setDone(rec);
+        const done = events.at(-1);
+        assert.deepEqual(
+            [done.type, done.attempt.set, done.right, done.wrong, done.shown],
+            ['set done', '1-5', 2, 1, 3]);
+      });
 
   test(
       'the verdict names the result, the line, the step and the output', () => {
