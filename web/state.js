@@ -11,7 +11,7 @@ import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {createReporter} from './lms.js';
-import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
+import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
 import {closeSession, feed, loadProgram} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
@@ -257,7 +257,7 @@ function ranInput(run) {
     const shown = [];
     for (let k = state.owing; k < stepCount(s); ++k)
       if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-    addRowList(state.record, shown);
+    keep(shown);
     state.owing = -1;
   }
   if (v.predict.on) {
@@ -414,7 +414,7 @@ export const check = (guess) => update(() => {
             precision: precisionOf(s.kinds, kind)
           },
           state.format));
-  addRows(state.record, result);
+  keep([result]);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
   if (askedStep() < 0 && currentSet()) setDone(state.record);
@@ -442,7 +442,7 @@ function setPredict(on) {
     const shown = [];
     for (let k = p.revealed; k < stepCount(s); ++k)
       if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-    addRowList(state.record, shown);
+    keep(shown);
     if (s.running) state.owing = stepCount(s);
   }
   state.view.predict = newPredict(on, stepCount(s));
@@ -466,7 +466,7 @@ export const showAll = () => update(() => {
   const shown = [];
   for (let k = p.revealed; k < stepCount(s); ++k)
     if (kindOf(s, k) !== 'end') shown.push(resultOf(k, '', 'shown'));
-  addRowList(state.record, shown);
+  keep(shown);
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;
@@ -579,6 +579,19 @@ function attemptProgress() {
   for (const r of attemptRows(state.record, state.attempt))
     if (r.k !== undefined) next = Math.max(next, r.k + 1);
   return next;
+}
+
+// Adds rows to the record; if the browser would not store it, a note says
+// so, once.
+let unsavedTold = false;
+function keep(rows) {
+  addRowList(state.record, rows);
+  if (state.record.saved || unsavedTold) return;
+  unsavedTold = true;
+  tell(
+      'This browser would not store the exercise\'s record (its storage ' +
+      'is full or turned off): this tab keeps it until it is closed, and ' +
+      'Save results saves it.');
 }
 
 // Another tab changed the record: its rows of this attempt are shown here

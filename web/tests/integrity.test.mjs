@@ -488,6 +488,35 @@ describe('Integrity/Record', () => {
         await context.close();
       });
 
+  test(
+      'a browser whose storage is full keeps the record in the tab, and says so',
+      async () => {
+        await open();
+        // Another page of the same origin has taken all the room there is.
+        await page.evaluate(() => {
+          let size = 1 << 24;
+          for (let i = 0; size > 0; ++i, size >>= 1) {
+            try {
+              localStorage.setItem(`other-${i}`, 'x'.repeat(size));
+            } catch (e) {
+              // no room for this much: try half
+            }
+          }
+        });
+        await predictLine('3 4 +');
+        await guess('3');
+        assert.match(
+            await page.locator('#notice').textContent(),
+            /would not store the exercise's record/);
+        await guess('4');
+        const {rows} = await results();
+        assert.deepEqual(
+            rows.map((r) => `${r.line} ${r.step} ${r.result}`),
+            ['1 1 right', '1 2 right']);
+        assert.deepEqual(await score(), {right: 2, asked: 2, shown: 0});
+        await close();
+      });
+
   test('a Reveal in one tab is shown in the other at once', async () => {
     const href = await exerciseLink(['31 47 +']);
     const {context, tabs: [one, two]} = await tabs(href);
