@@ -178,9 +178,11 @@ exactness:
 	cmake --build --preset ci --target calc_exactness
 	./build/ci/tests/calc_exactness 1
 
-# The page's speed in headless Chromium: typed lines at 100, 1,000 and
-# 10,000, a 10,000-line paste, a 1 MB file; it prints, it asserts nothing.
-web-bench: web
+# The page's speed in headless Chromium, beside the native program on the
+# same 2 MiB file: its run, the longest main-thread task, a typed line at
+# line 1,000 and 100,000, key and Stop latency during a run; it prints, it
+# asserts nothing.
+web-bench: web all
 	$(SETUP) page
 	cd web && npm ci --no-audit --no-fund
 	cd web && node tests/bench.mjs
