@@ -107,15 +107,20 @@ wasm:
 # The web page in build/web: open build/web/index.html, or serve it. Its
 # modules, web/page.js and what it imports, and the program are bundled
 # into build/web/page.js, one classic script that a file: page can load
-# (the program's streams require fs only under Node.js).
+# (the program's streams require fs only under Node.js); the worker that
+# runs the program, web/worker.js bundled with it, goes into it as text.
 web:
 	$(SETUP) toolchain wasm web
 	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target calc_web
 	rm -rf build/web && mkdir -p build/web
 	cp web/index.html web/style.css build/web/
+	esbuild web/worker.js --bundle --format=iife --target=es2020 \
+	  --alias:calc_web=./build/wasm/calc_web.js --external:fs \
+	  --log-level=warning --outfile=build/wasm/calc_worker.txt
 	esbuild web/page.js --bundle --format=iife --target=es2020 \
 	  --alias:calc_web=./build/wasm/calc_web.js --external:fs \
+	  --alias:calc_worker=./build/wasm/calc_worker.txt --loader:.txt=text \
 	  --log-level=warning \
 	  --outfile=build/web/page.js
 

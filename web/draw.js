@@ -15,7 +15,8 @@ import {linkFits} from './links.js';
 import {asked, revealedOf, tally, verdictText} from './predict.js';
 import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
 
-const GROUP_LINES = 50;  // transcript blocks in one group
+const GROUP_LINES = 50;   // transcript blocks in one group
+const SHELF_GROUPS = 50;  // groups in one shelf
 const echoDecoder = new TextDecoder();
 
 // What is drawn of a session, from its start.
@@ -147,10 +148,7 @@ function drawTranscript(s, v) {
     const head = document.createElement('div');
     drawn.text = document.createTextNode('');
     head.append(drawn.text);
-    const group = document.createElement('div');
-    group.className = 'group';
-    group.append(head);
-    t.replaceChildren(group);
+    t.replaceChildren(newShelf(newGroup(head)));
     drawn.block = head;
   }
   const before = drawn.outAt;
@@ -168,7 +166,9 @@ function drawTranscript(s, v) {
     startBlock(echo.line, prompt, s.lines[echo.line].bytes);
   }
   appendOutput(s, end);
-  keepLineAtEnd();
+  // (not between the slices of a long run: moving the focused line makes the
+  // browser lay out at once what the slice added)
+  if (!(s.running && s.big)) keepLineAtEnd();
   return drawn.outAt !== before;
 }
 
@@ -181,8 +181,10 @@ function appendOutput(s, end) {
 
 // A new block for line n, beginning with the prompt it was typed at and its
 // echo, so that the two stand on one line, as on a terminal. Blocks go into
-// groups of GROUP_LINES, so that a new one is laid out beside a few others, and
-// groups out of view not at all.
+// groups of GROUP_LINES, and groups into shelves of SHELF_GROUPS, so that a
+// new one is laid out beside a few others, and the shelves out of view not at
+// all: a frame's work grows with the shelves, not with the lines (see
+// style.css).
 function startBlock(n, prompt, echo) {
   const block = document.createElement('div');
   block.className = 'entry';
@@ -194,16 +196,31 @@ function startBlock(n, prompt, echo) {
     block.append(drawn.text.splitText(before.lastIndexOf('\n') + 1));
   drawn.text = document.createTextNode('');
   block.append(prompt + echoDecoder.decode(echo), drawn.text);
-  let group = $('transcript').lastElementChild;
-  if (group.childElementCount >= GROUP_LINES) {
-    group = document.createElement('div');
-    group.className = 'group';
-    $('transcript').append(group);
-  }
-  group.append(block);
+  const shelf = $('transcript').lastElementChild;
+  const group = shelf.lastElementChild;
+  if (group.childElementCount < GROUP_LINES)
+    group.append(block);
+  else if (shelf.childElementCount < SHELF_GROUPS)
+    shelf.append(newGroup(block));
+  else
+    $('transcript').append(newShelf(newGroup(block)));
   drawn.blocks[n] = block;
   drawn.block = block;
 }
+
+const newGroup = (block) => {
+  const group = document.createElement('div');
+  group.className = 'group';
+  group.append(block);
+  return group;
+};
+
+const newShelf = (group) => {
+  const shelf = document.createElement('div');
+  shelf.className = 'shelf';
+  shelf.append(group);
+  return shelf;
+};
 
 // The typed line stands behind the last prompt, in the last block, and keeps
 // the focus when it moves there.

@@ -11,7 +11,7 @@ import {isError} from './kinds.js';
 import {isLevel, LEVELS, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {asked, clearRecord, judge, memoryStorage, newPredict, openRecord, record} from './predict.js';
-import {closeSession, feed, loadProgram} from './program.js';
+import {closeSession, feed, loadProgram, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
 
@@ -217,9 +217,7 @@ function isText(bytes) {
 }
 
 // Stops the run at the line it reads.
-export const stop = () => update(() => {
-  state.session.stopping = true;
-});
+export const stop = () => update(() => stopRun(state.session));
 
 // What an input's run came to, chosen and announced once: the last output
 // line of a typed line, or how many lines a paste or a file ran and its
@@ -498,7 +496,7 @@ export function start(hash = null) {
     });
     effect('line', '');
   });
-  return loadProgram(s).then(({limits, format}) => {
+  return loadProgram(s, hooks).then(({limits, format}) => {
     if (state.session !== s) return;  // restarted while loading
     update(() => {
       state.limits = limits;

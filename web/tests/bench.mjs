@@ -23,10 +23,10 @@ import {launch} from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
 const root = path.join(here, '..', '..');
-const page_url = pathToFileURL(
-                     process.env.BENCH_PAGE ||
-                     path.join(root, 'build', 'web', 'index.html'))
-                     .href;
+const page_url =
+    pathToFileURL(
+        process.env.BENCH_PAGE || path.join(root, 'build', 'web', 'index.html'))
+        .href;
 const native = process.env.CALC_EXE ||
     path.join(root, 'build', 'release', 'postfix_nortation_calc');
 const LINE = '12 7 * 3 -';
@@ -82,8 +82,7 @@ async function timed(page, startInput, arg) {
       t0);
 }
 
-const openText = ([text, name]) =>
-    calcPage.openFile(new File([text], name));
+const openText = ([text, name]) => calcPage.openFile(new File([text], name));
 
 // The native program on the same file, from a file on its stdin.
 function nativeMs() {
@@ -119,7 +118,8 @@ await opened.close();
 // The median cost of a typed line once `before` lines have run.
 async function typedAt(before) {
   const page = await fresh();
-  await page.evaluate((text) => calcPage.paste(text), (LINE + '\n').repeat(before));
+  await page.evaluate(
+      (text) => calcPage.paste(text), (LINE + '\n').repeat(before));
   await finished(page);
   await page.evaluate(() => new Promise(requestAnimationFrame));
   const ms = await page.evaluate(async (line) => {
@@ -179,13 +179,13 @@ const running = await busy.evaluate(() => calcPage.state.session.running);
 await busy.click('#stop');
 await busy.waitForFunction(() => window.stopLatency !== undefined);
 const keys = await busy.evaluate(() => keyLatency);
-const stopped = await busy.evaluate(
-    () => document.querySelectorAll('[data-line]').length);
+const stopped =
+    await busy.evaluate(() => document.querySelectorAll('[data-line]').length);
 console.log(`while a 2 MiB file runs: key ${
     Math.max(...keys).toFixed(0)} ms (worst of ${keys.length}), Stop ${
     (await busy.evaluate(() => stopLatency)).toFixed(0)} ms${
-    running ? '' : ' (the run had ended before the click)'}, ${
-    stopped} of ${fileLines} lines kept`);
+    running ? '' : ' (the run had ended before the click)'}, ${stopped} of ${
+    fileLines} lines kept`);
 await busy.close();
 
 const pasted = await fresh();
