@@ -27,6 +27,7 @@ const onScreen = () => ({
   text: null,         // the text node output goes to
   blocks: [],         // each line's block
   block: null,        // the last block
+  tail: null,         // what follows the last shelf: the line, in a long run
   chosenBlock: null,  // the block marked as chosen
   stepper: null,      // what the stepper's line and steps show, as a key
   node: null,         // the stack as drawn
@@ -148,7 +149,9 @@ function drawTranscript(s, v) {
     const head = document.createElement('div');
     drawn.text = document.createTextNode('');
     head.append(drawn.text);
-    t.replaceChildren(newShelf(newGroup(head)));
+    drawn.tail = document.createElement('div');
+    drawn.tail.className = 'tail';
+    t.replaceChildren(newShelf(newGroup(head)), drawn.tail);
     drawn.block = head;
   }
   const before = drawn.outAt;
@@ -166,9 +169,7 @@ function drawTranscript(s, v) {
     startBlock(echo.line, prompt, s.lines[echo.line].bytes);
   }
   appendOutput(s, end);
-  // (not between the slices of a long run: moving the focused line makes the
-  // browser lay out at once what the slice added)
-  if (!(s.running && s.big)) keepLineAtEnd();
+  keepLineAtEnd(s);
   return drawn.outAt !== before;
 }
 
@@ -196,14 +197,14 @@ function startBlock(n, prompt, echo) {
     block.append(drawn.text.splitText(before.lastIndexOf('\n') + 1));
   drawn.text = document.createTextNode('');
   block.append(prompt + echoDecoder.decode(echo), drawn.text);
-  const shelf = $('transcript').lastElementChild;
+  const shelf = drawn.tail.previousElementSibling;
   const group = shelf.lastElementChild;
   if (group.childElementCount < GROUP_LINES)
     group.append(block);
   else if (shelf.childElementCount < SHELF_GROUPS)
     shelf.append(newGroup(block));
   else
-    $('transcript').append(newShelf(newGroup(block)));
+    drawn.tail.before(newShelf(newGroup(block)));
   drawn.blocks[n] = block;
   drawn.block = block;
 }
@@ -223,11 +224,15 @@ const newShelf = (group) => {
 };
 
 // The typed line stands behind the last prompt, in the last block, and keeps
-// the focus when it moves there.
-function keepLineAtEnd() {
-  if (drawn.block.lastChild === typingLine) return;
+// the focus when it moves there. During a long run it waits below the last
+// block, in the transcript's tail, which stays the last: moving the focused
+// line at each slice would make the browser lay out at once what the slice
+// added.
+function keepLineAtEnd(s) {
+  const to = s.running && s.big ? drawn.tail : drawn.block;
+  if (to.lastChild === typingLine) return;
   const focused = document.activeElement === typingLine;
-  drawn.block.append(typingLine);
+  to.append(typingLine);
   if (focused) typingLine.focus({preventScroll: true});
 }
 

@@ -109,6 +109,10 @@ function stackNow(node, depth, value) {
 // the run, and what waited for it is given.
 function onSlice(s, slice, hooks) {
   if (s.closed) return;
+  if (slice.stack) {
+    s.stackAsked.shift()(slice.stack);
+    return;
+  }
   addSlice(s, slice);
   if (!slice.last) {
     s.engine.postMessage({drawn: true});
@@ -158,4 +162,13 @@ export function stopRun(s) {
 export function closeSession(s) {
   s.closed = true;
   if (s.worker) s.worker.terminate();
+}
+
+// The program's own stack, bottom first, as it holds it (its values as it
+// writes them): resolves once the worker has told it.
+export function programStack(s) {
+  return new Promise((told) => {
+    s.stackAsked.push(told);
+    s.engine.postMessage({stack: true});
+  });
 }

@@ -53,6 +53,7 @@ export const EMPTY_STACK = {
 export const newSession = () => ({
   engine: null,      // the program, once loaded: its worker, in the page
   worker: null,      // its worker, while it loads too
+  stackAsked: [],    // who waits to be told the program's stack
   kinds: noKinds(),  // the bridge's kinds of step, from the program
   queue: [],         // bytes given to the program and not yet read
   given: [],         // every byte given to it, for links and the exercise file

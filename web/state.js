@@ -11,7 +11,7 @@ import {isError} from './kinds.js';
 import {isLevel, LEVELS, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {asked, clearRecord, judge, memoryStorage, newPredict, openRecord, record} from './predict.js';
-import {closeSession, feed, loadProgram, stopRun} from './program.js';
+import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
 
@@ -215,6 +215,9 @@ function isText(bytes) {
     return false;
   }
 }
+
+// The program's own stack, bottom first (for the page's tests).
+export const ownStack = () => programStack(state.session);
 
 // Stops the run at the line it reads.
 export const stop = () => update(() => stopRun(state.session));

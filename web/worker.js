@@ -10,8 +10,9 @@
 // line per read, as a terminal gives it.
 //
 // The page sends {feed: bytes, close} to give input (never during a run),
-// {stop: true} to end a run at the line it reads, and {drawn: true} once it
-// has drawn a slice; the worker sends slices: see sliceOf.
+// {stop: true} to end a run at the line it reads, {drawn: true} once it
+// has drawn a slice, and {stack: true} to be sent the program's own stack,
+// bottom first, as {stack: values}; the worker sends slices: see sliceOf.
 
 import createCalc from 'calc_web';
 
@@ -249,6 +250,11 @@ onmessage = ({data}) => {
     }
   } else if (data.stop) {
     if (s.running) s.stopping = true;
+  } else if (data.stack) {
+    const values = [];
+    for (let i = 0; i < s.engine._calc_depth(); ++i)
+      values.push(s.engine.UTF8ToString(s.engine._calc_value(i)));
+    postMessage({stack: values});
   } else if (data.feed) {
     addLines(s, data.feed);
     if (data.feed.length > 0) s.queue.push(data.feed);
