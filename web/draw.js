@@ -183,9 +183,9 @@ function appendOutput(s, end) {
 // A new block for line n, beginning with the prompt it was typed at and its
 // echo, so that the two stand on one line, as on a terminal. Blocks go into
 // groups of GROUP_LINES, and groups into shelves of SHELF_GROUPS, so that a
-// new one is laid out beside a few others, and the shelves out of view not at
-// all: a frame's work grows with the shelves, not with the lines (see
-// style.css).
+// new one is laid out beside a few others, groups out of view not at all,
+// and the groups of shelves far from the view are not even watched: a
+// frame's work grows with the shelves, not with the lines.
 function startBlock(n, prompt, echo) {
   const block = document.createElement('div');
   block.className = 'entry';
@@ -216,10 +216,23 @@ const newGroup = (block) => {
   return group;
 };
 
+// Shelves far from the view are marked far: their groups are then hidden
+// (style.css), and the browser no longer watches each of them at every
+// frame, only this one watcher each shelf.
+let shelves = null;
+function watchShelf(shelf) {
+  shelves ??= new IntersectionObserver((entries) => {
+    for (const e of entries)
+      e.target.classList.toggle('far', !e.isIntersecting);
+  }, {root: $('transcript'), rootMargin: '200% 0px'});
+  shelves.observe(shelf);
+}
+
 const newShelf = (group) => {
   const shelf = document.createElement('div');
   shelf.className = 'shelf';
   shelf.append(group);
+  watchShelf(shelf);
   return shelf;
 };
 

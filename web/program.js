@@ -115,7 +115,7 @@ function onSlice(s, slice, hooks) {
   }
   addSlice(s, slice);
   if (!slice.last) {
-    s.engine.postMessage({drawn: true});
+    drawn(s);
     hooks.progress();
     return;
   }
@@ -129,6 +129,19 @@ function onSlice(s, slice, hooks) {
     hooks.lost();
   else
     for (const {bytes, close} of waiting) feed(s, bytes, close, hooks);
+}
+
+// Tells the worker that a slice is drawn, once the frame that lays it out
+// begins, so that no frame lays out more than the few slices the worker
+// sends ahead (a hidden page draws no frames: it is told at once).
+function drawn(s) {
+  const told = () => {
+    if (!s.closed) s.engine.postMessage({drawn: true});
+  };
+  if (document.visibilityState === 'hidden')
+    told();
+  else
+    requestAnimationFrame(told);
 }
 
 // Gives bytes to the session's program, each line of them echoed as it is
