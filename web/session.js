@@ -1,6 +1,7 @@
 // What one run of the program keeps, from its start to a restart, and the
-// readers of it. program.js fills a session as the program runs; nothing
-// here runs the program or draws.
+// readers of it. worker.js fills one as the program runs, and program.js
+// the page's from the slices the worker sends; nothing here runs the
+// program or draws.
 //
 //   lines: each line given, {start (in the bytes given), bytes}
 //   echoes: where each line's echo goes in the output, {at, line}
