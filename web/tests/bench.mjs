@@ -5,7 +5,7 @@
 //     (the best of 3) and the ratio; the longest main-thread task during the
 //     page's run (PerformanceObserver, longtask);
 //   - the ms a typed line costs at line 1,000 and at line 100,000, to the
-//     end of its run, its render and one layout (the median of 20 lines;
+//     end of its run and the frame that shows it (the median of 20 lines;
 //     the lines before them are pasted at once), and the ratio;
 //   - while a 2 MiB file runs: the latency of a key pressed in the typing
 //     line (from the key's event to the frame after it, the worst of 10)
@@ -136,7 +136,9 @@ async function typedAt(before) {
       calcPage.typed(line);
       await Promise.resolve();  // its render, which update() scheduled
       while (calcPage.state.session.running) await yieldTask();
-      void document.body.offsetHeight;  // the layout the next frame does
+      // The frame that shows it, laid out and painted: the task after it.
+      await new Promise(requestAnimationFrame);
+      await yieldTask();
       each.push(performance.now() - t0);
     }
     return each.sort((a, b) => a - b)[10];
@@ -176,14 +178,17 @@ for (let i = 0; i < 10; ++i) {
   await busy.waitForTimeout(30);
 }
 const running = await busy.evaluate(() => calcPage.state.session.running);
-await busy.click('#stop');
-await busy.waitForFunction(() => window.stopLatency !== undefined);
+// (a page too busy to lay out may end its run before the click lands)
+const clicked =
+    await busy.click('#stop', {timeout: 10000}).then(() => true, () => false);
+if (clicked) await busy.waitForFunction(() => window.stopLatency !== undefined);
 const keys = await busy.evaluate(() => keyLatency);
 const stopped =
     await busy.evaluate(() => document.querySelectorAll('[data-line]').length);
 console.log(`while a 2 MiB file runs: key ${
     Math.max(...keys).toFixed(0)} ms (worst of ${keys.length}), Stop ${
-    (await busy.evaluate(() => stopLatency)).toFixed(0)} ms${
+    clicked ? (await busy.evaluate(() => stopLatency)).toFixed(0) + ' ms' :
+              'not clicked in 10 s'}${
     running ? '' : ' (the run had ended before the click)'}, ${stopped} of ${
     fileLines} lines kept`);
 await busy.close();
