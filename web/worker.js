@@ -20,7 +20,7 @@ import {addLines, Column, cutGiven, newSession, stepCount} from './session.js';
 
 const SLICE_READS = 128;  // reads of the line reader in one call of the program
 const SLICE_MS = 8;       // and calls made before a slice goes to the page
-const SLICE_LINES = 1000;  // or reads made
+const SLICE_LINES = 2000;  // or reads made
 const AHEAD = 2;           // slices sent and not yet drawn before the run waits
 
 const s = newSession();
