@@ -146,17 +146,22 @@ wasm:
 # The web page in build/web: open build/web/index.html, or serve it. Its
 # modules, web/page.js and what it imports, and the program are bundled
 # into build/web/page.js, one classic script that a file: page can load
-# (the program's streams require fs only under Node.js). The class summary
-# beside it, web/summary.js and its modules, is bundled into
-# build/web/summary.js: open build/web/summary.html.
+# (the program's streams require fs only under Node.js); the worker that
+# runs the program, web/worker.js bundled with it, goes into it as text.
+# The class summary beside it, web/summary.js and its modules, is bundled
+# into build/web/summary.js: open build/web/summary.html.
 web:
 	$(SETUP) toolchain wasm web
 	cmake --preset wasm $(call fresh,wasm) >/dev/null
 	cmake --build --preset wasm --target calc_web
 	rm -rf build/web && mkdir -p build/web
 	cp web/index.html web/summary.html web/style.css build/web/
+	esbuild web/worker.js --bundle --format=iife --target=es2020 \
+	  --alias:calc_web=./build/wasm/calc_web.js --external:fs \
+	  --log-level=warning --outfile=build/wasm/calc_worker.txt
 	esbuild web/page.js --bundle --format=iife --target=es2020 \
 	  --alias:calc_web=./build/wasm/calc_web.js --external:fs \
+	  --alias:calc_worker=./build/wasm/calc_worker.txt --loader:.txt=text \
 	  --log-level=warning \
 	  --outfile=build/web/page.js
 	esbuild web/summary.js --bundle --format=iife --target=es2020 \
@@ -222,9 +227,11 @@ exactness:
 	$(call build,ci) --target calc_exactness
 	./build/ci/tests/calc_exactness 1
 
-# The page's speed in headless Chromium: typed lines at 100, 1,000 and
-# 10,000, a 10,000-line paste, a 1 MB file; it prints, it asserts nothing.
-web-bench: web
+# The page's speed in headless Chromium, beside the native program on the
+# same 2 MiB file: its run, the longest main-thread task, a typed line at
+# line 1,000 and 100,000, key and Stop latency during a run; it prints, it
+# asserts nothing.
+web-bench: web all
 	$(SETUP) page
 	cd web && npm ci --no-audit --no-fund
 	cd web && node tests/bench.mjs

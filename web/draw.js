@@ -15,7 +15,8 @@ import {linkFits} from './links.js';
 import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
 import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
 
-const GROUP_LINES = 50;  // transcript blocks in one group
+const GROUP_LINES = 50;   // transcript blocks in one group
+const SHELF_GROUPS = 50;  // groups in one shelf
 const echoDecoder = new TextDecoder();
 
 // What is drawn of a session, from its start.
@@ -26,6 +27,7 @@ const onScreen = () => ({
   text: null,         // the text node output goes to
   blocks: [],         // each line's block
   block: null,        // the last block
+  tail: null,         // what follows the last shelf: the line, in a long run
   chosenBlock: null,  // the block marked as chosen
   stepper: null,      // what the stepper's line and steps show, as a key
   node: null,         // the stack as drawn
@@ -147,10 +149,9 @@ function drawTranscript(s, v) {
     const head = document.createElement('div');
     drawn.text = document.createTextNode('');
     head.append(drawn.text);
-    const group = document.createElement('div');
-    group.className = 'group';
-    group.append(head);
-    t.replaceChildren(group);
+    drawn.tail = document.createElement('div');
+    drawn.tail.className = 'tail';
+    t.replaceChildren(newShelf(newGroup(head)), drawn.tail);
     drawn.block = head;
   }
   const before = drawn.outAt;
@@ -168,7 +169,7 @@ function drawTranscript(s, v) {
     startBlock(echo.line, prompt, s.lines[echo.line].bytes);
   }
   appendOutput(s, end);
-  keepLineAtEnd();
+  keepLineAtEnd(s);
   return drawn.outAt !== before;
 }
 
@@ -181,8 +182,10 @@ function appendOutput(s, end) {
 
 // A new block for line n, beginning with the prompt it was typed at and its
 // echo, so that the two stand on one line, as on a terminal. Blocks go into
-// groups of GROUP_LINES, so that a new one is laid out beside a few others, and
-// groups out of view not at all.
+// groups of GROUP_LINES, and groups into shelves of SHELF_GROUPS, so that a
+// new one is laid out beside a few others, groups out of view not at all,
+// and the groups of shelves far from the view are not even watched: a
+// frame's work grows with the shelves, not with the lines.
 function startBlock(n, prompt, echo) {
   const block = document.createElement('div');
   block.className = 'entry';
@@ -194,23 +197,55 @@ function startBlock(n, prompt, echo) {
     block.append(drawn.text.splitText(before.lastIndexOf('\n') + 1));
   drawn.text = document.createTextNode('');
   block.append(prompt + echoDecoder.decode(echo), drawn.text);
-  let group = $('transcript').lastElementChild;
-  if (group.childElementCount >= GROUP_LINES) {
-    group = document.createElement('div');
-    group.className = 'group';
-    $('transcript').append(group);
-  }
-  group.append(block);
+  const shelf = drawn.tail.previousElementSibling;
+  const group = shelf.lastElementChild;
+  if (group.childElementCount < GROUP_LINES)
+    group.append(block);
+  else if (shelf.childElementCount < SHELF_GROUPS)
+    shelf.append(newGroup(block));
+  else
+    drawn.tail.before(newShelf(newGroup(block)));
   drawn.blocks[n] = block;
   drawn.block = block;
 }
 
+const newGroup = (block) => {
+  const group = document.createElement('div');
+  group.className = 'group';
+  group.append(block);
+  return group;
+};
+
+// Shelves far from the view are marked far: their groups are then hidden
+// (style.css), and the browser no longer watches each of them at every
+// frame, only this one watcher each shelf.
+let shelves = null;
+function watchShelf(shelf) {
+  shelves ??= new IntersectionObserver((entries) => {
+    for (const e of entries)
+      e.target.classList.toggle('far', !e.isIntersecting);
+  }, {root: $('transcript'), rootMargin: '200% 0px'});
+  shelves.observe(shelf);
+}
+
+const newShelf = (group) => {
+  const shelf = document.createElement('div');
+  shelf.className = 'shelf';
+  shelf.append(group);
+  watchShelf(shelf);
+  return shelf;
+};
+
 // The typed line stands behind the last prompt, in the last block, and keeps
-// the focus when it moves there.
-function keepLineAtEnd() {
-  if (drawn.block.lastChild === typingLine) return;
+// the focus when it moves there. During a long run it waits below the last
+// block, in the transcript's tail, which stays the last: moving the focused
+// line at each slice would make the browser lay out at once what the slice
+// added.
+function keepLineAtEnd(s) {
+  const to = s.running && s.big ? drawn.tail : drawn.block;
+  if (to.lastChild === typingLine) return;
   const focused = document.activeElement === typingLine;
-  drawn.block.append(typingLine);
+  to.append(typingLine);
   if (focused) typingLine.focus({preventScroll: true});
 }
 

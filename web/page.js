@@ -77,11 +77,16 @@ transcript.addEventListener('keydown', (event) => {
   event.preventDefault();
 });
 // The end stays in view unless the reader scrolls up from it (the end
-// moving on from where the page put it is no scroll of the reader's).
+// moving on from where the page put it is no scroll of the reader's, nor is
+// a scroll down to the typing line as a key is typed during a run).
+let lastTop = 0;
 transcript.addEventListener('scroll', () => {
   const t = transcript;
+  const up = t.scrollTop < lastTop;
+  lastTop = t.scrollTop;
   if (pinned(t)) return;
-  const follow = t.scrollTop + t.clientHeight >= t.scrollHeight - 8;
+  const atEnd = t.scrollTop + t.clientHeight >= t.scrollHeight - 8;
+  const follow = atEnd || (state.view.follow && !up);
   if (follow !== state.view.follow) page.setFollow(follow);
 });
 

@@ -1,6 +1,7 @@
 // What one run of the program keeps, from its start to a restart, and the
-// readers of it. program.js fills a session as the program runs; nothing
-// here runs the program or draws.
+// readers of it. worker.js fills one as the program runs, and program.js
+// the page's from the slices the worker sends; nothing here runs the
+// program or draws.
 //
 //   lines: each line given, {start (in the bytes given), bytes}
 //   echoes: where each line's echo goes in the output, {at, line}
@@ -52,7 +53,9 @@ export const EMPTY_STACK = {
 };
 
 export const newSession = () => ({
-  engine: null,      // the program, once loaded
+  engine: null,      // the program, once loaded: its worker, in the page
+  worker: null,      // its worker, while it loads too
+  stackAsked: [],    // who waits to be told the program's stack
   kinds: noKinds(),  // the bridge's kinds of step, from the program
   queue: [],         // bytes given to the program and not yet read
   given: [],         // every byte given to it, for links and the exercise file
@@ -91,8 +94,38 @@ export const newSession = () => ({
   stopping: false,
   ended: false,
   waiting: [],  // input given during a run, given to it after: {bytes, close}
-  runs: [],     // each input's run when it ended: {from, to} in lines
+  run: null,    // the run going on, or the last: {from, to} in lines
+  runs: [],     // each input's run when it ended
 });
+
+// Adds bytes given to the program to session s: its lines, each
+// {start, bytes}, and the bytes kept for links and the exercise file.
+export function addLines(s, bytes) {
+  for (let start = 0; start < bytes.length;) {
+    const nl = bytes.indexOf(10, start);
+    const end = nl < 0 ? bytes.length : nl + 1;
+    s.lines.push(
+        {start: s.givenBytes + start, bytes: bytes.subarray(start, end)});
+    start = end;
+  }
+  if (bytes.length > 0) s.given.push(bytes);
+  s.givenBytes += bytes.length;
+}
+
+// Keeps the first `kept` bytes given to session s, which end a line or the
+// line being read: the lines after them are gone, from the lines that echo
+// them and from the session's link, as if never given.
+export function cutGiven(s, kept) {
+  const lines = s.lines;
+  while (lines.length > 0 && lines[lines.length - 1].start >= kept) lines.pop();
+  const last = lines[lines.length - 1];
+  if (last) last.bytes = last.bytes.subarray(0, kept - last.start);
+  const given = [];
+  for (let at = 0, i = 0; at < kept; at += s.given[i++].length)
+    given.push(s.given[i].subarray(0, kept - at));
+  s.given = given;
+  s.givenBytes = kept;
+}
 
 export const stepCount = (s) => s.steps.read.length;
 export const kindOf = (s, k) => s.kinds[s.steps.kind.data[k]].name;

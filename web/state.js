@@ -12,7 +12,7 @@ import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {createReporter} from './lms.js';
 import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
-import {closeSession, feed, loadProgram} from './program.js';
+import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
 
@@ -238,10 +238,11 @@ function isText(bytes) {
   }
 }
 
+// The program's own stack, bottom first (for the page's tests).
+export const ownStack = () => programStack(state.session);
+
 // Stops the run at the line it reads.
-export const stop = () => update(() => {
-  state.session.stopping = true;
-});
+export const stop = () => update(() => stopRun(state.session));
 
 // What an input's run came to, chosen and announced once: the last output
 // line of a typed line, or how many lines a paste or a file ran and its
@@ -647,7 +648,7 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
     });
     effect('line', '');
   });
-  return loadProgram(s).then(({limits, format}) => {
+  return loadProgram(s, hooks).then(({limits, format}) => {
     if (state.session !== s) return;  // restarted while loading
     update(() => {
       state.limits = limits;

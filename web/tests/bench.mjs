@@ -1,23 +1,38 @@
-// The page's speed in headless Chromium (make web-bench). Prints, asserts
-// nothing:
-//   - the ms a typed line costs at lines 100, 1,000 and 10,000 (the page's
-//     work for the line and one layout, as the next frame does it; the
-//     median of 20 lines, after the lines before them are laid out);
-//   - the time of a 10,000-line paste and of a 1 MB file, to the end of
-//     their evaluation;
-//   - the number of elements and the JS heap kept after each, and for the
-//     file the longest main-thread task during its run;
-//   - what a 20 MB file comes to: its run, or the page's refusal.
+// The page's speed in headless Chromium (make web-bench), beside the native
+// program on the same input. Prints, asserts nothing:
+//   - a 2 MiB file of ordinary lines: the time from opening it to the frame
+//     that shows its last line, the native program's time on the same file
+//     (the best of 3) and the ratio; the longest main-thread task during the
+//     page's run (PerformanceObserver, longtask);
+//   - the ms a typed line costs at line 1,000 and at line 100,000, to the
+//     end of its run and the frame that shows it (the median of 20 lines;
+//     the lines before them are pasted at once), and the ratio;
+//   - while a 2 MiB file runs: the latency of a key pressed in the typing
+//     line (from the key's event to the frame after it, the worst of 10)
+//     and of a click on Stop (from the click's event to the page's state no
+//     longer running);
+//   - a 10,000-line paste: its time and what the page keeps after it.
+// BENCH_PAGE names another build of the page (its index.html) to measure.
+import {spawnSync} from 'node:child_process';
+import {mkdtempSync, openSync, writeFileSync} from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import {fileURLToPath, pathToFileURL} from 'node:url';
 
 import {launch} from './browser.mjs';
 
 const here = path.dirname(fileURLToPath(import.meta.url));
+const root = path.join(here, '..', '..');
 const page_url =
-    pathToFileURL(path.join(here, '..', '..', 'build', 'web', 'index.html'))
+    pathToFileURL(
+        process.env.BENCH_PAGE || path.join(root, 'build', 'web', 'index.html'))
         .href;
+const native = process.env.CALC_EXE ||
+    path.join(root, 'build', 'release', 'postfix_nortation_calc');
 const LINE = '12 7 * 3 -';
+const FILE_BYTES = 2 * 2 ** 20;
+const fileLines = Math.floor(FILE_BYTES / (LINE.length + 1));
+const fileText = (LINE + '\n').repeat(fileLines);
 
 const browser = await launch(['--enable-precise-memory-info']);
 
@@ -47,7 +62,7 @@ async function footprint(page) {
           (performance.memory.usedJSHeapSize / 2 ** 20).toFixed(1)} MiB heap`);
 }
 
-// Resolves once the page has evaluated all it was given.
+// Resolves once the page has evaluated all it was given and drawn it.
 const finished = (page) => page.evaluate(() => new Promise((done) => {
                                            const check = () =>
                                                calcPage.state.session.running ?
@@ -55,34 +70,6 @@ const finished = (page) => page.evaluate(() => new Promise((done) => {
                                                done();
                                            check();
                                          }));
-
-const typed = await fresh();
-let at = 0;
-for (const mark of (process.env.MARKS || '100,1000,10000')
-         .split(',')
-         .map(Number)) {
-  // Up to 20 lines before the mark, quickly; then 20 lines, each timed.
-  await typed.evaluate(([n, line]) => {
-    for (let i = 0; i < n; ++i) calcPage.typed(line);
-    void document.body.offsetHeight;
-    return new Promise(requestAnimationFrame);
-  }, [mark - 20 - at, LINE]);
-  const ms = await typed.evaluate(async (line) => {
-    const each = [];
-    for (let i = 0; i < 20; ++i) {
-      const t0 = performance.now();
-      calcPage.typed(line);
-      await Promise.resolve();          // its render, which update() scheduled
-      void document.body.offsetHeight;  // the layout the next frame does
-      each.push(performance.now() - t0);
-    }
-    return each.sort((a, b) => a - b)[10];
-  }, LINE);
-  at = mark;
-  console.log(`typed line ${mark}: ${ms.toFixed(2)} ms per line; ${
-      await footprint(typed)}`);
-}
-await typed.close();
 
 // The time from starting an input to the frame after its last line.
 async function timed(page, startInput, arg) {
@@ -95,37 +82,121 @@ async function timed(page, startInput, arg) {
       t0);
 }
 
+const openText = ([text, name]) => calcPage.openFile(new File([text], name));
+
+// The native program on the same file, from a file on its stdin.
+function nativeMs() {
+  const dir = mkdtempSync(path.join(os.tmpdir(), 'calc-bench-'));
+  const file = path.join(dir, 'exercises.txt');
+  writeFileSync(file, fileText);
+  let best = Infinity;
+  for (let i = 0; i < 3; ++i) {
+    const t0 = process.hrtime.bigint();
+    const run = spawnSync(native, [], {
+      stdio: [openSync(file, 'r'), 'ignore', 'ignore'],
+    });
+    const ms = Number(process.hrtime.bigint() - t0) / 1e6;
+    if (run.status !== 0) throw new Error(`${native} failed: ${run.status}`);
+    best = Math.min(best, ms);
+  }
+  return best;
+}
+
+const nativeFileMs = nativeMs();
+const opened = await fresh();
+const fileMs = await timed(opened, openText, [fileText, 'exercises.txt']);
+const shown = await opened.evaluate(
+    () => document.querySelectorAll('[data-line]').length);
+console.log(`2 MiB file (${fileLines} lines, ${shown} shown): page ${
+    (fileMs / 1000).toFixed(2)} s, native ${
+    (nativeFileMs / 1000).toFixed(3)} s, ${
+    (fileMs / nativeFileMs).toFixed(1)}x native; longest task ${
+    (await opened.evaluate(() => window.longest)).toFixed(0)} ms; ${
+    await footprint(opened)}`);
+await opened.close();
+
+// The median cost of a typed line once `before` lines have run.
+async function typedAt(before) {
+  const page = await fresh();
+  await page.evaluate(
+      (text) => calcPage.paste(text), (LINE + '\n').repeat(before));
+  await finished(page);
+  await page.evaluate(() => new Promise(requestAnimationFrame));
+  const ms = await page.evaluate(async (line) => {
+    // Yields to the page's tasks (a worker's message) without a timer's
+    // clamp.
+    const channel = new MessageChannel();
+    const yieldTask = () => new Promise((done) => {
+      channel.port1.onmessage = () => done();
+      channel.port2.postMessage(0);
+    });
+    const each = [];
+    for (let i = 0; i < 20; ++i) {
+      const t0 = performance.now();
+      calcPage.typed(line);
+      await Promise.resolve();  // its render, which update() scheduled
+      while (calcPage.state.session.running) await yieldTask();
+      // The frame that shows it, laid out and painted: the task after it.
+      await new Promise(requestAnimationFrame);
+      await yieldTask();
+      each.push(performance.now() - t0);
+    }
+    return each.sort((a, b) => a - b)[10];
+  }, LINE);
+  await page.close();
+  return ms;
+}
+
+const at1k = await typedAt(1000 - 20);
+const at100k = await typedAt(100000 - 20);
+console.log(`typed line: at line 1,000 ${at1k.toFixed(2)} ms, at line 100,000 ${
+    at100k.toFixed(2)} ms, ${(at100k / at1k).toFixed(2)}x`);
+
+// Key and Stop latency while a 2 MiB file runs.
+const busy = await fresh();
+await busy.evaluate(() => {
+  window.keyLatency = [];
+  document.getElementById('line').addEventListener('keydown', (e) => {
+    const t = e.timeStamp;
+    requestAnimationFrame(() => keyLatency.push(performance.now() - t));
+  });
+  document.getElementById('stop').addEventListener('click', (e) => {
+    const t = e.timeStamp;
+    const check = () => {
+      if (document.body.dataset.state === 'running')
+        return requestAnimationFrame(check);
+      window.stopLatency = performance.now() - t;
+    };
+    check();
+  });
+});
+await busy.click('#line');
+await busy.evaluate(openText, [fileText, 'exercises.txt']);
+await busy.waitForSelector('#stop', {state: 'visible'});
+for (let i = 0; i < 10; ++i) {
+  await busy.keyboard.press('a');
+  await busy.waitForTimeout(30);
+}
+const running = await busy.evaluate(() => calcPage.state.session.running);
+// (a page too busy to lay out may end its run before the click lands)
+const clicked =
+    await busy.click('#stop', {timeout: 10000}).then(() => true, () => false);
+if (clicked) await busy.waitForFunction(() => window.stopLatency !== undefined);
+const keys = await busy.evaluate(() => keyLatency);
+const stopped =
+    await busy.evaluate(() => document.querySelectorAll('[data-line]').length);
+console.log(`while a 2 MiB file runs: key ${
+    Math.max(...keys).toFixed(0)} ms (worst of ${keys.length}), Stop ${
+    clicked ? (await busy.evaluate(() => stopLatency)).toFixed(0) + ' ms' :
+              'not clicked in 10 s'}${
+    running ? '' : ' (the run had ended before the click)'}, ${stopped} of ${
+    fileLines} lines kept`);
+await busy.close();
+
 const pasted = await fresh();
 const pasteMs = await timed(
     pasted, (line) => calcPage.paste((line + '\n').repeat(10000)), LINE);
 console.log(`10,000-line paste: ${(pasteMs / 1000).toFixed(2)} s; ${
     await footprint(pasted)}`);
 await pasted.close();
-
-const fileLines = Math.ceil(1e6 / (LINE.length + 1));
-const opened = await fresh();
-const fileMs = await timed(
-    opened,
-    ([line, n]) =>
-        calcPage.openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
-    [LINE, fileLines]);
-console.log(`1 MB file (${fileLines} lines): ${(fileMs / 1000).toFixed(2)} s; ${
-    await footprint(opened)}; longest task ${
-    (await opened.evaluate(() => window.longest)).toFixed(0)} ms`);
-await opened.close();
-
-const big = await fresh();
-const bigLines = Math.ceil(20e6 / (LINE.length + 1));
-const bigMs = await timed(
-    big,
-    ([line, n]) =>
-        calcPage.openFile(new File([(line + '\n').repeat(n)], 'exercises.txt')),
-    [LINE, bigLines]);
-const outcome = await big.evaluate(
-    () => document.getElementById('notice').textContent ||
-        `${document.querySelectorAll('[data-line]').length} lines ran`);
-console.log(`20 MB file: ${(bigMs / 1000).toFixed(2)} s; ${outcome}; ${
-    await footprint(big)}; longest task ${
-    (await big.evaluate(() => window.longest)).toFixed(0)} ms`);
-await big.close();
 await browser.close();

@@ -174,13 +174,7 @@ async function allCaptions() {
 const saved = async (button) => (await download(button)).text;
 
 // The program's own stack, read through the bridge.
-const programStack = () => page.evaluate(() => {
-  const e = calcPage.state.session.engine;
-  const values = [];
-  for (let i = 0; i < e._calc_depth(); ++i)
-    values.push(e.UTF8ToString(e._calc_value(i)));
-  return values;
-});
+const programStack = () => page.evaluate(() => calcPage.ownStack());
 
 async function endInput() {
   await page.locator('#eof').click();

@@ -24,7 +24,42 @@ function imports() {
   return graph;
 }
 
+// The page's layers, from the bottom up: pure modules of data; what
+// touches the browser and not the state (the program and its worker,
+// saving, the LMS, the elements); the renderer; the state; the entries.
+const LAYERS = [
+  [
+    'bytes.js', 'kinds.js', 'session.js', 'captions.js', 'expression.js',
+    'levels.js', 'links.js', 'predict.js', 'results.js', 'class-summary.js'
+  ],
+  ['program.js', 'worker.js', 'saving.js', 'lms.js', 'dom.js'],
+  ['draw.js'],
+  ['state.js'],
+  ['page.js', 'summary.js'],
+];
+const layerOf = (file) => LAYERS.findIndex((layer) => layer.includes(file));
+
 describe('Layers/Imports', () => {
+  test(
+      'each import goes down a layer, and the worker is started, not imported',
+      () => {
+        const graph = imports();
+        for (const [file, deps] of Object.entries(graph)) {
+          const at = layerOf(file);
+          assert.ok(at >= 0, `${file} is in no layer`);
+          for (const dep of deps) {
+            if (!dep.startsWith('./')) continue;
+            const to = layerOf(dep.slice(2));
+            assert.ok(
+                to < at || (to === 0 && at === 0),
+                `${file} (layer ${at}) imports ${dep} (layer ${to})`);
+            assert.notEqual(dep, './worker.js', `${file} imports the worker`);
+          }
+          if (deps.includes('calc_worker'))
+            assert.equal(file, 'program.js', `${file} starts a worker`);
+        }
+      });
+
   test('no module imports one that imports it back, however far round', () => {
     const graph = imports();
     const done = new Set();
