@@ -6,7 +6,7 @@ printf and atof), or with a git revision.
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
                [--shape SHAPE]... [--stdio]
 
-Builds both with the same compiler call, runs them on the same input in turn
+Builds both with the same compiler call (the Release build's), runs them on the same input in turn
 (several pairs), writing to a regular file and to /dev/null, checks that
 their outputs are identical, and prints for each the median ratio of CPU
 time (user + sys) over the pairs and the MB/s of output, then the ratio of
@@ -32,14 +32,23 @@ SHAPES = ("generated", "exercise", "valid", "short", "long", "errors",
           "blank")
 
 
+# The compiler call of the Release build as CMakeLists.txt makes it, so that
+# the figures are those of the program users run: CMake's Release flags
+# (-O3 -DNDEBUG: number_text.cpp's asserts are off), Debian's hardening and
+# the link-time optimisation across the modules.
+RELEASE_FLAGS = ["-O3", "-DNDEBUG", "-D_FORTIFY_SOURCE=2",
+                 "-fstack-protector-strong", "-fPIE", "-pie",
+                 "-Wl,-z,relro,-z,now", "-flto=auto"]
+
+
 def build(src, exe, sources=None, defines=()):
     sources = sources or sorted(os.path.join(src, "src", f)
                                 for f in os.listdir(os.path.join(src, "src"))
                                 if f.endswith(".cpp"))
     cxx = os.environ.get("CXX", "g++")
-    subprocess.run([cxx, "-std=c++20", "-O2", "-I", os.path.join(src, "src"),
-                    "-o", exe] + [f"-D{d}" for d in defines] + sources,
-                   check=True)
+    subprocess.run([cxx, "-std=c++20"] + RELEASE_FLAGS +
+                   ["-I", os.path.join(src, "src"), "-o", exe] +
+                   [f"-D{d}" for d in defines] + sources, check=True)
 
 
 def run(exe, infile, outfile):
