@@ -112,8 +112,11 @@ def main():
                                 "--force", base_src], check=True)
         build(ROOT, os.path.join(tmp, "new.exe"), defines=defines)
 
+        # The operators and the line buffer's bytes, for the generator.
+        facts = os.path.join(tmp, "calc_facts")
+        build(ROOT, facts, [os.path.join(ROOT, "tests", "facts.cpp")])
         exes = {k: os.path.join(tmp, k + ".exe") for k in ("base", "new")}
-        rows = [measure(args, tmp, exes, shape)
+        rows = [measure(args, tmp, exes, facts, shape)
                 for shape in args.shape or SHAPES]
     print(f"\nbase/new{' (new: standard C alone)' if args.stdio else ''}, "
           f"to a file; instructions on {args.small} lines")
@@ -124,7 +127,7 @@ def main():
               f"{ins['base']:15,} {ins['new']:15,}")
 
 
-def measure(args, tmp, exes, shape):
+def measure(args, tmp, exes, facts, shape):
     """Runs both builds on one shape of input and prints the figures;
     returns the shape, the median CPU ratio to a file, and the instructions.
     """
@@ -133,7 +136,8 @@ def measure(args, tmp, exes, shape):
     for path, n in ((big, args.lines), (small, args.small)):
         with open(path, "wb") as f:
             subprocess.run([sys.executable, gen, "--seed", str(args.seed),
-                            "--lines", str(n), "--shape", shape],
+                            "--lines", str(n), "--shape", shape,
+                            "--facts", facts],
                            stdout=f, check=True)
 
     outs = {k: os.path.join(tmp, k + ".out") for k in exes}
