@@ -6,7 +6,7 @@ printf and atof), or with a git revision.
     compare.py [REV] [--lines N] [--small N] [--pairs N] [--seed N]
                [--shape SHAPE]... [--stdio]
 
-Builds both with the same compiler call, runs them on the same input in turn
+Builds both with the same compiler call (the Release build's), runs them on the same input in turn
 (several pairs), writing to a regular file and to /dev/null, checks that
 their outputs are identical, and prints for each the median ratio of CPU
 time (user + sys) over the pairs and the MB/s of output, then the ratio of
@@ -32,14 +32,23 @@ SHAPES = ("generated", "exercise", "valid", "short", "long", "errors",
           "blank")
 
 
+# The compiler call of the Release build as CMakeLists.txt makes it, so that
+# the figures are those of the program users run: CMake's Release flags
+# (-O3 -DNDEBUG: number_text.cpp's asserts are off), Debian's hardening and
+# the link-time optimisation across the modules.
+RELEASE_FLAGS = ["-O3", "-DNDEBUG", "-D_FORTIFY_SOURCE=2",
+                 "-fstack-protector-strong", "-fPIE", "-pie",
+                 "-Wl,-z,relro,-z,now", "-flto=auto"]
+
+
 def build(src, exe, sources=None, defines=()):
     sources = sources or sorted(os.path.join(src, "src", f)
                                 for f in os.listdir(os.path.join(src, "src"))
                                 if f.endswith(".cpp"))
     cxx = os.environ.get("CXX", "g++")
-    subprocess.run([cxx, "-std=c++20", "-O2", "-I", os.path.join(src, "src"),
-                    "-o", exe] + [f"-D{d}" for d in defines] + sources,
-                   check=True)
+    subprocess.run([cxx, "-std=c++20"] + RELEASE_FLAGS +
+                   ["-I", os.path.join(src, "src"), "-o", exe] +
+                   [f"-D{d}" for d in defines] + sources, check=True)
 
 
 def run(exe, infile, outfile):
@@ -103,8 +112,11 @@ def main():
                                 "--force", base_src], check=True)
         build(ROOT, os.path.join(tmp, "new.exe"), defines=defines)
 
+        # The operators and the line buffer's bytes, for the generator.
+        facts = os.path.join(tmp, "calc_facts")
+        build(ROOT, facts, [os.path.join(ROOT, "tests", "facts.cpp")])
         exes = {k: os.path.join(tmp, k + ".exe") for k in ("base", "new")}
-        rows = [measure(args, tmp, exes, shape)
+        rows = [measure(args, tmp, exes, facts, shape)
                 for shape in args.shape or SHAPES]
     print(f"\nbase/new{' (new: standard C alone)' if args.stdio else ''}, "
           f"to a file; instructions on {args.small} lines")
@@ -115,7 +127,7 @@ def main():
               f"{ins['base']:15,} {ins['new']:15,}")
 
 
-def measure(args, tmp, exes, shape):
+def measure(args, tmp, exes, facts, shape):
     """Runs both builds on one shape of input and prints the figures;
     returns the shape, the median CPU ratio to a file, and the instructions.
     """
@@ -124,7 +136,8 @@ def measure(args, tmp, exes, shape):
     for path, n in ((big, args.lines), (small, args.small)):
         with open(path, "wb") as f:
             subprocess.run([sys.executable, gen, "--seed", str(args.seed),
-                            "--lines", str(n), "--shape", shape],
+                            "--lines", str(n), "--shape", shape,
+                            "--facts", facts],
                            stdout=f, check=True)
 
     outs = {k: os.path.join(tmp, k + ".out") for k in exes}

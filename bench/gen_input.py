@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """Writes a reproducible batch input for the calculator to stdout.
 
-    gen_input.py [--seed N] [--lines N] [--shape SHAPE]
+    gen_input.py [--seed N] [--lines N] [--shape SHAPE] [--facts PROGRAM]
 
 Lines are postfix expressions over every operator (as src/calc.h lists
-them); a few leave a value on the stack, a few take one back, and about one
-in a hundred holds an error (unknown command, zero divisor).
+them, printed by tests/facts.cpp: PROGRAM, the calc_facts of a build, or
+else compiled here); a few leave a value on the stack, a few take one back,
+and about one in a hundred holds an error (unknown command, zero divisor).
 
 generated: integers, short decimals and long digit runs (10 to 25 digits),
 tokens apart by one blank or one tab.
@@ -25,22 +26,43 @@ blank: nine blank lines in ten (each pops the empty stack and answers 0),
 the tenth a short valid line.
 """
 import argparse
+import functools
 import os
 import random
-import re
+import subprocess
+import sys
+import tempfile
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests"))
+sys.dont_write_bytecode = True  # no tests/__pycache__ in the source tree
+import facts  # noqa: E402
 
 
-def from_calc_h(pattern):
-    """What pattern's group matches in src/calc.h."""
-    with open(os.path.join(ROOT, "src", "calc.h")) as f:
-        return re.search(pattern, f.read()).group(1)
+@functools.cache
+def calc_facts(program=None):
+    """The program's texts and limits (tests/facts.py): printed by the
+    calc_facts program given, or else by tests/facts.cpp, compiled here with
+    $CXX (c++ by default), so that the generator runs by hand without a build.
+    """
+    if program:
+        return facts.load([program])
+    with tempfile.TemporaryDirectory() as tmp:
+        exe = os.path.join(tmp, "calc_facts")
+        subprocess.run([os.environ.get("CXX", "c++"), "-std=c++20", "-I",
+                        os.path.join(ROOT, "src"), "-o", exe,
+                        os.path.join(ROOT, "tests", "facts.cpp")], check=True)
+        return facts.load([exe])
 
 
-# The operators the evaluator knows, and the line buffer's bytes.
-OPERATORS = from_calc_h(r'OPERATORS\[\] = "([^"]+)"')
-MAX_LINE = int(from_calc_h(r"MAX_LINE = (\d+)"))
+def operators():
+    """The operators the evaluator knows, one byte each, as a str."""
+    return calc_facts()["operators"].decode("ascii")
+
+
+# Set by main from calc_facts: the operators and the line buffer's bytes.
+OPERATORS = ""
+MAX_LINE = 0
 
 
 def number(rng):
@@ -183,7 +205,11 @@ def main():
     ap.add_argument("--lines", type=int, default=400000)
     ap.add_argument("--shape", choices=("generated", "exercise") +
                     tuple(SIMPLE), default="generated")
+    ap.add_argument("--facts", help="the calc_facts program of a build")
     args = ap.parse_args()
+    global OPERATORS, MAX_LINE
+    OPERATORS = calc_facts(args.facts)["operators"].decode("ascii")
+    MAX_LINE = calc_facts(args.facts)["max_line"]
     rng = random.Random(args.seed)
     if args.shape in SIMPLE:
         line_of = SIMPLE[args.shape]

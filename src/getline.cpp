@@ -29,9 +29,17 @@ int getline(char *s, int lim) {
       break;
     }
     if (n > lim - 1 - i) n = lim - 1 - i;
-    auto *nl = static_cast<const char *>(std::memchr(start, '\n', n));
+    // A line that is its newline alone (a blank line, the commonest in a
+    // file) is found and copied without a call: memchr would find that same
+    // byte, and the copy is one byte.
+    const char *nl =
+        *start == '\n' ? start
+                       : static_cast<const char *>(std::memchr(start, '\n', n));
     if (nl != nullptr) n = static_cast<int>(nl - start) + 1;
-    std::memcpy(s + i, start, n);
+    if (n == 1)
+      s[i] = *start;
+    else
+      std::memcpy(s + i, start, n);
     take(n);
     i += n;
     if (nl != nullptr || i == lim - 1) break;

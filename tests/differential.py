@@ -24,7 +24,7 @@ from decimal import Decimal
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "bench"))
 sys.dont_write_bytecode = True  # no bench/__pycache__ in the source tree
-from gen_input import OPERATORS  # noqa: E402
+from gen_input import operators  # noqa: E402
 
 GEN = os.path.join(HERE, "..", "bench", "gen_input.py")
 
@@ -61,7 +61,7 @@ def nans(rng):
 
 
 def noise(rng, size, end_byte):
-    alphabet = (b"0123456789" * 4 + OPERATORS.encode() +
+    alphabet = (b"0123456789" * 4 + operators().encode() +
                 b" \t\n.\r\x1a\x00x\x0b\x0c\x80\xc3\xfe")
     data = bytearray(rng.choice(alphabet) for _ in range(size))
     for _ in range(size // 500):  # a few lines longer than the buffer

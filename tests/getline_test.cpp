@@ -35,6 +35,10 @@ std::vector<LineCase> LineCases() {
        string(kRoom + 51, 'c') + "\n",
        {string(kRoom, 'c'), string(51, 'c') + "\n", kEnd}},
       {"two lines", "3 4 +\n5\n", {"3 4 +\n", "5\n", kEnd}},
+      {"blank lines around a line led by a blank",
+       "\n\n 5\n\n",
+       {"\n", "\n", " 5\n", "\n", kEnd}},
+      {"a line of one byte, then a blank line", "7\n\n", {"7\n", "\n", kEnd}},
       {"NUL and high bytes are stored as read",
        string("7\0 8\x80\n", 6),
        {string("7\0 8\x80\n", 6), kEnd}},
@@ -78,6 +82,31 @@ TEST(GetLine, WritesAtMostLimBytes) {
     EXPECT_EQ(string(s, n), string("abcdefghij").substr(0, lim - 1));
     EXPECT_EQ(s[n], '\0');
     for (int i = lim; i < static_cast<int>(sizeof s); ++i) ASSERT_EQ(s[i], '#');
+  }
+}
+
+// Blank lines, one-byte lines and lines led by a blank, with the end of a
+// block of input at every byte of them: each line comes back as the input
+// cut at its newlines.
+TEST(GetLine, LinesAcrossTheEndOfABlock) {
+  const string tail = "\n\n \n5\n\n 6 +\n\n";
+  for (size_t at = calc::IN_SIZE - tail.size(); at <= calc::IN_SIZE; ++at) {
+    SCOPED_TRACE(at);
+    string input(at % 10, 'x');  // then lines of 9 bytes up to at
+    input += '\n';
+    while (input.size() + 10 <= at) input += "123456789\n";
+    input += string(at - input.size(), 'y');
+    input += tail;
+    StdinFeed feed(input);
+    size_t from = 0;
+    while (from < input.size()) {
+      size_t end = input.find('\n', from);
+      if (end - from >= kRoom) end = from + kRoom - 1;  // cut at the room
+      char s[calc::MAX_LINE];
+      int n = calc::getline(s, calc::MAX_LINE);
+      ASSERT_EQ(string(s, n), input.substr(from, end + 1 - from)) << from;
+      from = end + 1;
+    }
   }
 }
 
