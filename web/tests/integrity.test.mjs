@@ -373,6 +373,27 @@ describe('Integrity/Record', () => {
     await close();
   });
 
+  test('a dialog\'s yes gives the keys back, not to the page\'s body', async () => {
+    // Its button, or the question or the typing line when the yes took that
+    // button away.
+    const href = await exerciseLink(['31 47 +']);
+    const asks = {
+      'show-all': {to: ['line'], first: () => {}},
+      'clear-record': {to: ['clear-record', 'guess'], first: reveal},
+    };
+    for (const [button, {to, first}] of Object.entries(asks)) {
+      await open(href);
+      await first();
+      await page.locator(`button#${button}`).click();
+      await page.getByRole('dialog').locator(`#${button}-yes`).click();
+      await page.waitForSelector('dialog[open]', {state: 'detached'})
+          .catch(() => {});
+      const at = await page.evaluate(() => document.activeElement.id);
+      assert.ok(to.includes(at), `${button}: the keys went to "${at}"`);
+      await close();
+    }
+  });
+
   test('a reload resumes at the question, with the score', async () => {
     const href = await exerciseLink(['31 47 +']);
     await open(href);
