@@ -105,12 +105,14 @@ function doEffects(s, v) {
 // typing line, or to the transcript once the input has ended. At a run's
 // end ('after run'), a line typed in predict mode is then predicted: the
 // stepper, with the question, comes into view; else the keys move only from
-// a control that the render took away ('if lost').
+// a control that the render took away ('if lost'); 'if here' is 'always'
+// for a page that has the focus, and nothing for one that has not.
 function focus(s, q, when) {
   const typing = document.activeElement === typingLine;
+  if (when === 'if here' && !document.hasFocus()) return;
   if (when === 'after run' && q >= 0 && typing)
     $('step-title').scrollIntoView({block: 'start'});
-  else if (when !== 'always' && !lostFocus())
+  else if (when !== 'always' && when !== 'if here' && !lostFocus())
     return;
   const to = q >= 0 ? $('guess') : s.ended ? $('transcript') : typingLine;
   to.focus({preventScroll: true});

@@ -28,8 +28,10 @@ const newView = () => ({
   // {kind, value}, kind one of 'line' (the typing line's text is set to
   // value), 'clear guess', 'to stepper' (it is brought into view), 'say
   // step' (the step shown is announced), 'say run' (value is announced),
-  // 'focus' (the keys go where they go next: value 'always', or 'if lost'
-  // when the control that had them was taken away), 'keep focus' (value, a
+  // 'focus' (the keys go where they go next: value 'always', 'if here'
+  // when the page has the focus already, so that the embedded view in a
+  // course page's frame takes it from nothing there, or 'if lost' when the
+  // control that had them was taken away), 'keep focus' (value, a
   // stepping button that the step turned off, hands the focus to its
   // partner) and 'answered' (the keys go to the next question, or back to
   // the typing line).
@@ -654,7 +656,7 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
       state.limits = limits;
       state.format = format;
       if (hash !== '') replayLink(hash);
-      effect('focus', 'always');
+      effect('focus', state.embedded ? 'if here' : 'always');
     });
   });
 }
