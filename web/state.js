@@ -689,9 +689,7 @@ function replayLink(hash) {
       return;
     }
     if (link.predict) setPredict(true);
-    state.view.linkNote = state.course ?
-        `Exercise set ${setName(level, seed)}, given by your course.` :
-        `This session comes from a link: exercise set ${setName(level, seed)}.`;
+    state.view.linkNote = setNote(setName(level, seed));
     runSet(level, seed);
     noteUnknown(link.unknown);
     return;
@@ -703,10 +701,12 @@ function replayLink(hash) {
     return;
   }
   if (link.predict) setPredict(true);
-  state.view.linkNote = `This session comes from a link: its ${
-      link.bytes.length} bytes of input are replayed.`;
-  noteUnknown(link.unknown);
   const wrong = link.set && setError(link.set);
+  state.view.linkNote = link.set && !wrong ?
+      setNote(setName(link.set.level, link.set.seed)) :
+      `This session comes from a link: its ${
+          link.bytes.length} bytes of input are replayed.`;
+  noteUnknown(link.unknown);
   if (wrong) state.view.linkNote += ` Its set is left out: ${wrong}`;
   give(link.bytes, link.end, 'The link');
   if (link.set && !wrong) {
@@ -718,6 +718,11 @@ function replayLink(hash) {
     state.level = link.set.level;
   }
 }
+
+// The note of a session that a link gave as the exercise set named name.
+const setNote = (name) => state.course ?
+    `Exercise set ${name}, given by your course.` :
+    `This session comes from a link: exercise set ${name}.`;
 
 // What is wrong with a set's mark ({level, seed, text} or {error}) as a
 // link wrote it; '' for nothing.

@@ -679,6 +679,19 @@ describe('Integrity/Links', () => {
     }
   });
 
+  test('a set\'s exercise link names its set, as its #set= link does', async () => {
+    await open(pageUrl + '#set=1-57370&predict');
+    const named = await page.locator('#link-note').textContent();
+    await page.locator('#copy-exercise').click();
+    const href = await page.locator('a#link').getAttribute('href');
+    await close();
+    assert.match(href, /#in=.*&set=1-57370/);
+    await open(href);
+    assert.equal(await page.locator('#link-note').textContent(), named);
+    assert.match(named, /exercise set 1-57370/);
+    await close();
+  });
+
   test(
       'an exercise link pasted into a tab showing the page opens', async () => {
         // Fault 10: a same-page navigation did nothing.
