@@ -11,7 +11,7 @@ import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {createReporter} from './lms.js';
-import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
+import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
 import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
@@ -420,9 +420,22 @@ export const check = (guess) => update(() => {
   keep([result]);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
-  if (askedStep() < 0 && currentSet()) setDone(state.record);
+  const next = askedStep();
+  if (next < 0 || resultOf(next, '', '').line !== result.line)
+    effect('say run', lineDone(result.line));
+  if (next < 0 && currentSet()) setDone(state.record);
   courseAt();
 });
+
+// What #run-said says once every step of line n is answered: its score in
+// this attempt, each step counted once, by its latest answer.
+function lineDone(n) {
+  const latest = new Map();
+  for (const r of attemptRows(state.record, state.attempt))
+    if (r.line === n) latest.set(r.step, r);
+  const t = tally([...latest.values()]);
+  return `Line ${n} done: ${t.right} of ${t.asked} steps right`;
+}
 
 // Shows the steps before k, and the end of input with them, which is not
 // asked.

@@ -394,6 +394,18 @@ describe('Integrity/Record', () => {
     }
   });
 
+  test('once a line\'s steps are all answered, #run-said says it is done', async () => {
+    const href = await exerciseLink(['31 47 +']);
+    await open(href);
+    await guess('31');  // the program's first step pushes 31
+    while (await asking()) await reveal();
+    const {asked} = await score();
+    assert.equal(
+        await page.locator('#run-said').textContent(),
+        `Line 1 done: 1 of ${asked} steps right`);
+    await close();
+  });
+
   test('a reload resumes at the question, with the score', async () => {
     const href = await exerciseLink(['31 47 +']);
     await open(href);
