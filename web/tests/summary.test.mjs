@@ -127,6 +127,7 @@ test('SummaryPage/ChosenAndDroppedFilesGiveTheClass', async () => {
   await page.screenshot(
       {path: path.join(webDir, '..', 'summary.png'), fullPage: true});
   await page.setViewportSize({width: 390, height: 800});  // a phone
+  await page.screenshot({path: path.join(webDir, '..', 'summary-phone.png')});
   assert.deepEqual(
       await page.evaluate(
           () => [document.documentElement.scrollWidth, innerWidth]),
