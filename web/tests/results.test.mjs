@@ -103,7 +103,7 @@ test('Summary/ThreeLearnersRowByRow', () => {
                    }]);
 });
 
-test('Summary/EachStepOnceAndTheTimeBetweenRows', () => {
+test('Summary/EachStepOnceAndTheTimeFromFirstToLast', () => {
   // [rows of one learner and set, what the summary makes of them]
   const cases = [
     [  // wrong in an attempt left, right in the next: counted right once
