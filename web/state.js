@@ -423,7 +423,7 @@ export const check = (guess) => update(() => {
   const next = askedStep();
   if (next < 0 || resultOf(next, '', '').line !== result.line)
     effect('say run', lineDone(result.line));
-  if (next < 0 && currentSet()) setDone(state.record);
+  if (next < 0 && currentSet()) setDone(state.record, state.attempt || undefined);
   courseAt();
 });
 
@@ -486,7 +486,7 @@ export const showAll = () => update(() => {
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;
-  if (shown.length > 0 && currentSet()) setDone(state.record);
+  if (shown.length > 0 && currentSet()) setDone(state.record, state.attempt || undefined);
   courseAt();
 });
 
@@ -585,7 +585,7 @@ function keepAddress() {
   const hash = sessionHash();
   if (hash !== location.hash)
     history.replaceState(null, '', location.pathname + location.search + hash);
-  linkAttempt(state.record, location.hash);
+  linkAttempt(state.record, location.hash, state.attempt || undefined);
 }
 
 // The steps of this tab's attempt answered or shown, in any tab: the

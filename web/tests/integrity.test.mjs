@@ -463,6 +463,31 @@ describe('Integrity/Record', () => {
         });
   }
 
+  test('a reload resumes its own set, though another tab began another', async () => {
+    const {context, tabs: [a, b]} = await tabs(pageUrl + '#set=2-111&predict');
+    await reveal();
+    await reveal();
+    await b.goto(pageUrl + '#set=3-5&predict');
+    await b.waitForSelector('body:not([data-state=running])');
+    await a.reload();
+    await idle();
+    assert.match(await prompt(), /^Line 1, step 3: /, 'A at its question');
+    usePage(b);
+    assert.match(await prompt(), /^Line 1, step 1: /, 'B at its first');
+    await b.reload();
+    await idle();
+    assert.match(await prompt(), /^Line 1, step 1: /, 'B again at its first');
+    // What each reached is its own; a result of A's goes to A's attempt.
+    usePage(a);
+    await reveal();
+    const {rows} = await results();
+    assert.deepEqual(
+        rows.filter((r) => r.set === '2-111').map((r) => r.step),
+        ['1', '2', '3']);
+    assert.deepEqual([a.errors, b.errors], [[], []]);
+    await context.close();
+  });
+
   test('a step shown in a second tab is shown in the first', async () => {
     // Fault 6: predict off in tab 2, and tab 1 scored 7 of 7.
     const href = await exerciseLink(['31 47 +']);
