@@ -430,12 +430,20 @@ function drawStepper(st, s, v) {
   }
   delete $('step-title').parentElement.dataset.empty;
   const {read, k} = view;
+  const scrub = $('scrub');
   if (stepping) {
-    const scrub = $('scrub');
     scrub.max = String(read.count);
     scrub.value = String(k - read.first + 1);
     scrub.setAttribute(
         'aria-valuetext', `step ${k - read.first + 1} of ${read.count}`);
+  } else {
+    // While a step is asked the slider stands at it, off, and tells no
+    // count of the line's steps.
+    const at = String(q - read.first + 1);
+    scrub.max = at;
+    scrub.value = at;
+    scrub.setAttribute(
+        'aria-valuetext', `step ${at} is asked: the slider waits for the answer`);
   }
   const key = `${q} ${k} ${view.count}`;
   const moved = drawn.stepper !== key;

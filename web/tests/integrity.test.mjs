@@ -256,6 +256,31 @@ describe('Integrity/Asked', () => {
     assert.equal(tails.size, 1, JSON.stringify([...tails]));
   });
 
+  test('the Step slider tells nothing of a line while its step is asked', async () => {
+    // It showed the line before: max 19, "step 19 of 19", as 3 4 + was asked.
+    await open();
+    await type('1 2 3 4 5 + + + +');
+    await predictLine('3 4 +');
+    const slider = async () => page.locator('#scrub').evaluate((e) => ({
+      max: e.max,
+      value: e.value,
+      off: e.disabled,
+      said: e.getAttribute('aria-valuetext'),
+    }));
+    for (const step of [1, 2]) {
+      assert.match(await prompt(), new RegExp(`^Line 2, step ${step}: `));
+      const at = String(step);
+      assert.deepEqual(await slider(), {
+        max: at,
+        value: at,
+        off: true,
+        said: `step ${at} is asked: the slider waits for the answer`
+      });
+      await reveal();
+    }
+    await close();
+  });
+
   test('the cut of sixty 1s is not shown while its step is asked', async () => {
     // Fault 1: at step 51 the chosen line marked the buffer's end.
     await open();
