@@ -67,8 +67,10 @@ const byText = (a, b) => (a < b ? -1 : a > b ? 1 : 0);
 // The class from its files ([{name, text}]): {notes: [{name, note}], learners:
 // [{learner, set, right, wrong, shown, asked, seconds}] sorted by learner and
 // set, hardest: [{set, line, step, program, wrong, learners}]}. A row given
-// twice (the same file chosen twice, say) counts once. The time spent is,
-// for each attempt, from its first answer to its last, summed.
+// twice (the same file chosen twice, say) counts once. A learner's step of a
+// set counts once, by its latest row, whichever attempt that was. The time
+// spent is from the learner's first row of the set to the last, over all
+// attempts (an attempt of one row takes time too).
 export function summarize(files) {
   const notes = [];
   const seen = new Set();
@@ -93,31 +95,31 @@ function learnersOf(rows) {
   for (const r of rows) {
     const key = `${r.learner}\t${r.set}`;
     if (!groups.has(key))
-      groups.set(key, {
-        learner: r.learner,
-        set: r.set,
-        right: 0,
-        wrong: 0,
-        shown: 0,
-        asked: 0,
-        attempts: new Map()
-      });
-    const g = groups.get(key);
-    g[r.result]++;
-    g.asked++;
-    const span = g.attempts.get(r.attempt) || {first: r.time, last: r.time};
-    span.first = Math.min(span.first, r.time);
-    span.last = Math.max(span.last, r.time);
-    g.attempts.set(r.attempt, span);
+      groups.set(key, {learner: r.learner, set: r.set, rows: []});
+    groups.get(key).rows.push(r);
   }
   return [...groups.values()]
-      .map(({attempts, ...g}) => ({
-             ...g,
-             seconds: [...attempts.values()].reduce(
-                          (t, a) => t + (a.last - a.first), 0) /
-                 1000,
-           }))
+      .map(({rows, ...g}) => ({...g, ...scoreOf(rows), seconds: spent(rows)}))
       .sort((a, b) => byText(a.learner, b.learner) || byText(a.set, b.set));
+}
+
+// The counts of one learner's rows of a set, each step by its latest row.
+function scoreOf(rows) {
+  const latest = new Map();
+  for (const r of rows) {
+    const key = `${r.line}\t${r.step}`;
+    const had = latest.get(key);
+    if (!had || r.time >= had.time) latest.set(key, r);
+  }
+  const t = {right: 0, wrong: 0, shown: 0, asked: latest.size};
+  for (const r of latest.values()) t[r.result]++;
+  return t;
+}
+
+// The seconds from one learner's first row to the last.
+function spent(rows) {
+  const times = rows.map((r) => r.time);
+  return (Math.max(...times) - Math.min(...times)) / 1000;
 }
 
 // The steps that most learners got wrong at least once, with how many of

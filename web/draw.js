@@ -105,12 +105,14 @@ function doEffects(s, v) {
 // typing line, or to the transcript once the input has ended. At a run's
 // end ('after run'), a line typed in predict mode is then predicted: the
 // stepper, with the question, comes into view; else the keys move only from
-// a control that the render took away ('if lost').
+// a control that the render took away ('if lost'); 'if here' is 'always'
+// for a page that has the focus, and nothing for one that has not.
 function focus(s, q, when) {
   const typing = document.activeElement === typingLine;
+  if (when === 'if here' && !document.hasFocus()) return;
   if (when === 'after run' && q >= 0 && typing)
     $('step-title').scrollIntoView({block: 'start'});
-  else if (when !== 'always' && !lostFocus())
+  else if (when !== 'always' && when !== 'if here' && !lostFocus())
     return;
   const to = q >= 0 ? $('guess') : s.ended ? $('transcript') : typingLine;
   to.focus({preventScroll: true});
@@ -428,12 +430,20 @@ function drawStepper(st, s, v) {
   }
   delete $('step-title').parentElement.dataset.empty;
   const {read, k} = view;
+  const scrub = $('scrub');
   if (stepping) {
-    const scrub = $('scrub');
     scrub.max = String(read.count);
     scrub.value = String(k - read.first + 1);
     scrub.setAttribute(
         'aria-valuetext', `step ${k - read.first + 1} of ${read.count}`);
+  } else {
+    // While a step is asked the slider stands at it, off, and tells no
+    // count of the line's steps.
+    const at = String(q - read.first + 1);
+    scrub.max = at;
+    scrub.value = at;
+    scrub.setAttribute(
+        'aria-valuetext', `step ${at} is asked: the slider waits for the answer`);
   }
   const key = `${q} ${k} ${view.count}`;
   const moved = drawn.stepper !== key;

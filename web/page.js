@@ -192,10 +192,20 @@ $('learner').addEventListener('keydown', (event) => {
 });
 // Each of these asks first, in a dialog; its yes does it (at the press,
 // before the dialog closes), and Escape or no leaves all as it was.
+// Once it closes the keys go back to the button that opened it, or, if its
+// yes took that button away, to the question or the typing line.
 function asks(button, dialog, yes) {
   $(button).addEventListener('click', () => $(dialog).showModal());
   $(`${button}-yes`).addEventListener('click', yes);
+  $(dialog).addEventListener('close', () => {
+    const at = document.activeElement;
+    if (at && at !== document.body && !$(dialog).contains(at) && usable(at))
+      return;
+    const to = [$(button), $('guess'), $('line')].find(usable);
+    to?.focus({preventScroll: true});
+  });
 }
+const usable = (el) => !el.disabled && el.closest('[hidden]') === null;
 asks('show-all', 'show-all-ask', page.showAll);
 asks('clear-record', 'clear-record-ask', page.clearAll);
 // Another tab wrote the record: this one shows what it did at once.

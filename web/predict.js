@@ -15,13 +15,17 @@
 // page and the course's reporter build on (kept stable):
 //   openRecord(storage, {key, now}) -> rec      reads what the storage holds
 //   startAttempt(rec, {set, link}) -> attempt   a new attempt, the current one
-//   resumeAttempt(rec, link) -> attempt | null  the current attempt, if it
-//                                               is of this link
-//   linkAttempt(rec, link)                      the current attempt's address,
-//                                               as its input grows
+//   resumeAttempt(rec, link) -> attempt | null  the latest attempt of this
+//                                               link (another tab may have
+//                                               started a newer one since)
+//   linkAttempt(rec, link, n)                   attempt n's address (the
+//                                               current one's without n), as
+//                                               its input grows
 //   addRows(rec, ...rows) -> rows               rows of an attempt: the
 //   addRowList(rec, rows) -> rows               row's, or the current one
-//   setDone(rec)                                its set is answered through
+//   setDone(rec, n)                             attempt n's set (the current
+//                                               one's without n) is answered
+//                                               through
 //   clearRecord(rec)                            empties the record
 //   syncRecord(rec)                             reads what another tab wrote
 //                                               (on a storage event)
@@ -221,16 +225,20 @@ export function startAttempt(rec, {set = '', link = ''} = {}) {
   return attempt;
 }
 
-// The current attempt if it was made from link, to go on with.
+// The latest attempt made from link, to go on with, even if another tab
+// started a newer one of another link since.
 export function resumeAttempt(rec, link) {
   syncRecord(rec);
-  const a = currentAttempt(rec);
-  return a && a.link === link ? a : null;
+  return rec.attempts.findLast((a) => a.link === link) ?? null;
 }
 
-// The current attempt's address, as its input grows.
-export function linkAttempt(rec, link) {
-  const a = currentAttempt(rec);
+// Attempt n, or the current one.
+const attemptOf = (rec, n) =>
+    n === undefined ? currentAttempt(rec) : rec.attempts[n - 1] ?? null;
+
+// Attempt n's address (the current attempt's without n), as its input grows.
+export function linkAttempt(rec, link, n) {
+  const a = attemptOf(rec, n);
   if (!a || a.link === link) return;
   a.link = link;
   write(rec);
@@ -256,9 +264,9 @@ export function addRowList(rec, rows) {
   return added;
 }
 
-// The current attempt's set is answered through.
-export function setDone(rec) {
-  const a = currentAttempt(rec);
+// Attempt n's set (the current attempt's without n) is answered through.
+export function setDone(rec, n) {
+  const a = attemptOf(rec, n);
   if (!a) return;
   const t = tally(attemptRows(rec, a.attempt));
   emit(rec, {

@@ -11,7 +11,7 @@ import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {createReporter} from './lms.js';
-import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord} from './predict.js';
+import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
 import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
@@ -28,8 +28,10 @@ const newView = () => ({
   // {kind, value}, kind one of 'line' (the typing line's text is set to
   // value), 'clear guess', 'to stepper' (it is brought into view), 'say
   // step' (the step shown is announced), 'say run' (value is announced),
-  // 'focus' (the keys go where they go next: value 'always', or 'if lost'
-  // when the control that had them was taken away), 'keep focus' (value, a
+  // 'focus' (the keys go where they go next: value 'always', 'if here'
+  // when the page has the focus already, so that the embedded view in a
+  // course page's frame takes it from nothing there, or 'if lost' when the
+  // control that had them was taken away), 'keep focus' (value, a
   // stepping button that the step turned off, hands the focus to its
   // partner) and 'answered' (the keys go to the next question, or back to
   // the typing line).
@@ -418,9 +420,22 @@ export const check = (guess) => update(() => {
   keep([result]);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
-  if (askedStep() < 0 && currentSet()) setDone(state.record);
+  const next = askedStep();
+  if (next < 0 || resultOf(next, '', '').line !== result.line)
+    effect('say run', lineDone(result.line));
+  if (next < 0 && currentSet()) setDone(state.record, state.attempt || undefined);
   courseAt();
 });
+
+// What #run-said says once every step of line n is answered: its score in
+// this attempt, each step counted once, by its latest answer.
+function lineDone(n) {
+  const latest = new Map();
+  for (const r of attemptRows(state.record, state.attempt))
+    if (r.line === n) latest.set(r.step, r);
+  const t = tally([...latest.values()]);
+  return `Line ${n} done: ${t.right} of ${t.asked} steps right`;
+}
 
 // Shows the steps before k, and the end of input with them, which is not
 // asked.
@@ -471,7 +486,7 @@ export const showAll = () => update(() => {
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;
-  if (shown.length > 0 && currentSet()) setDone(state.record);
+  if (shown.length > 0 && currentSet()) setDone(state.record, state.attempt || undefined);
   courseAt();
 });
 
@@ -570,7 +585,7 @@ function keepAddress() {
   const hash = sessionHash();
   if (hash !== location.hash)
     history.replaceState(null, '', location.pathname + location.search + hash);
-  linkAttempt(state.record, location.hash);
+  linkAttempt(state.record, location.hash, state.attempt || undefined);
 }
 
 // The steps of this tab's attempt answered or shown, in any tab: the
@@ -654,7 +669,7 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
       state.limits = limits;
       state.format = format;
       if (hash !== '') replayLink(hash);
-      effect('focus', 'always');
+      effect('focus', state.embedded ? 'if here' : 'always');
     });
   });
 }
@@ -687,9 +702,7 @@ function replayLink(hash) {
       return;
     }
     if (link.predict) setPredict(true);
-    state.view.linkNote = state.course ?
-        `Exercise set ${setName(level, seed)}, given by your course.` :
-        `This session comes from a link: exercise set ${setName(level, seed)}.`;
+    state.view.linkNote = setNote(setName(level, seed));
     runSet(level, seed);
     noteUnknown(link.unknown);
     return;
@@ -701,10 +714,12 @@ function replayLink(hash) {
     return;
   }
   if (link.predict) setPredict(true);
-  state.view.linkNote = `This session comes from a link: its ${
-      link.bytes.length} bytes of input are replayed.`;
-  noteUnknown(link.unknown);
   const wrong = link.set && setError(link.set);
+  state.view.linkNote = link.set && !wrong ?
+      setNote(setName(link.set.level, link.set.seed)) :
+      `This session comes from a link: its ${
+          link.bytes.length} bytes of input are replayed.`;
+  noteUnknown(link.unknown);
   if (wrong) state.view.linkNote += ` Its set is left out: ${wrong}`;
   give(link.bytes, link.end, 'The link');
   if (link.set && !wrong) {
@@ -716,6 +731,11 @@ function replayLink(hash) {
     state.level = link.set.level;
   }
 }
+
+// The note of a session that a link gave as the exercise set named name.
+const setNote = (name) => state.course ?
+    `Exercise set ${name}, given by your course.` :
+    `This session comes from a link: exercise set ${name}.`;
 
 // What is wrong with a set's mark ({level, seed, text} or {error}) as a
 // link wrote it; '' for nothing.

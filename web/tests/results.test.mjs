@@ -75,11 +75,12 @@ test('Summary/ThreeLearnersRowByRow', () => {
     {
       learner: 'Lovelace, Ada',
       set: '3-42',
+      // line 1 step 3 counts once, by its wrong of attempt 2
       right: 4,
-      wrong: 2,
+      wrong: 1,
       shown: 1,
-      asked: 7,
-      seconds: 50 + 70
+      asked: 6,
+      seconds: 200  // her first row to her last
     },
     {
       learner: 'Turing, Alan',
@@ -100,6 +101,31 @@ test('Summary/ThreeLearnersRowByRow', () => {
                      name: 'notes.txt',
                      note: 'its first line is not the header of a results file'
                    }]);
+});
+
+test('Summary/EachStepOnceAndTheTimeFromFirstToLast', () => {
+  // [rows of one learner and set, what the summary makes of them]
+  const cases = [
+    [  // wrong in an attempt left, right in the next: counted right once
+      [[1, 1, 'push 1', '1', 'right', 0], [1, 2, 'push 2', '3', 'wrong', 10],
+       [1, 1, 'push 1', '1', 'right', 40, 2], [1, 2, 'push 2', '2', 'right', 55, 2]],
+      {right: 2, wrong: 0, shown: 0, asked: 2, seconds: 55}
+    ],
+    [  // one row an attempt: the time between them is still spent
+      [[1, 1, 'push 1', '7', 'wrong', 0], [1, 1, 'push 1', '', 'shown', 40, 2],
+       [1, 2, 'push 2', '2', 'right', 100, 3]],
+      {right: 1, wrong: 0, shown: 1, asked: 2, seconds: 100}
+    ],
+    [  // the latest row is the latest in time, whatever the file's order
+      [[1, 1, 'push 1', '1', 'right', 30, 2], [1, 1, 'push 1', '9', 'wrong', 0]],
+      {right: 1, wrong: 0, shown: 0, asked: 1, seconds: 30}
+    ],
+  ];
+  for (const [steps, want] of cases) {
+    const text = resultsText(rowsOf('Ada', steps));
+    const [got] = summarize([{name: 'a.tsv', text}]).learners;
+    assert.deepEqual(got, {learner: 'Ada', set: '3-42', ...want});
+  }
 });
 
 test('Summary/WhatIsNotAResultsFile', () => {

@@ -127,10 +127,23 @@ test('SummaryPage/ChosenAndDroppedFilesGiveTheClass', async () => {
   await page.screenshot(
       {path: path.join(webDir, '..', 'summary.png'), fullPage: true});
   await page.setViewportSize({width: 390, height: 800});  // a phone
+  await page.screenshot({path: path.join(webDir, '..', 'summary-phone.png')});
   assert.deepEqual(
       await page.evaluate(
           () => [document.documentElement.scrollWidth, innerWidth]),
       [390, 390], 'the tables scroll, not the page');
+  // A table cut by the screen shows that it scrolls: a shadow drawn on its
+  // box (which stays put as the table scrolls), where the phone hides the
+  // scrollbar.
+  const cut = await page.$$eval('.wide', (boxes) => boxes
+      .filter((b) => b.scrollWidth > b.clientWidth)
+      .map((b) => getComputedStyle(b))
+      .map((c) => [c.backgroundImage, c.backgroundAttachment]));
+  assert.ok(cut.length > 0, 'a table is wider than a phone');
+  for (const [image, attachment] of cut)
+    assert.ok(
+        /gradient/.test(image) && /\bscroll\b/.test(attachment),
+        `no cue that it scrolls: ${image} ${attachment}`);
   await page.setViewportSize({width: 1280, height: 720});
   await page.emulateMedia({media: 'print'});
   assert.equal(

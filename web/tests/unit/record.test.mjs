@@ -4,7 +4,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, currentAttempt, guessed, judge, memoryStorage, newPredict, onRecord, openRecord, recordText, restoreRecord, resumeAttempt, revealedOf, setDone, startAttempt, syncRecord, tally, verdictText} from '../../predict.js';
+import {addRowList, addRows, allRows, asked, attemptRows, clearRecord, currentAttempt, guessed, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, recordText, restoreRecord, resumeAttempt, revealedOf, setDone, startAttempt, syncRecord, tally, verdictText} from '../../predict.js';
 
 const row = (line, step, program, guess, result) =>
     ({line, step, program, guess, result});
@@ -96,6 +96,30 @@ describe('Predict/Record', () => {
           storage.setItem('class-7', held);
           assert.deepEqual(allRows(recordOn(storage).rec), [], held);
         }
+      });
+
+  test(
+      'a tab goes on with its own attempt when another began a newer one',
+      () => {
+        const storage = memoryStorage();
+        const one = recordOn(storage);
+        const two = recordOn(storage);
+        startAttempt(one.rec, {set: '2-111', link: '#set=2-111&predict'});
+        addRows(one.rec, {...row(1, 1, 'a', '1', 'right'), attempt: 1});
+        startAttempt(two.rec, {set: '3-5', link: '#set=3-5&predict'});
+        // The first tab, reloaded, finds its attempt, not the newer one.
+        const {rec: again, events} = recordOn(storage);
+        assert.equal(resumeAttempt(again, '#set=2-111&predict').attempt, 1);
+        assert.equal(resumeAttempt(again, '#set=3-5&predict').attempt, 2);
+        // Its address and its set done are its own attempt's.
+        linkAttempt(again, '#set=2-111&predict&x', 1);
+        assert.deepEqual(
+            again.attempts.map((a) => a.link),
+            ['#set=2-111&predict&x', '#set=3-5&predict']);
+        setDone(again, 1);
+        assert.deepEqual(
+            [events.at(-1).type, events.at(-1).attempt.set, events.at(-1).right],
+            ['set done', '2-111', 1]);
       });
 
   test(
