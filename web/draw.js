@@ -443,7 +443,8 @@ function drawStepper(st, s, v) {
     scrub.max = at;
     scrub.value = at;
     scrub.setAttribute(
-        'aria-valuetext', `step ${at} is asked: the slider waits for the answer`);
+        'aria-valuetext',
+        `step ${at} is asked: the slider waits for the answer`);
   }
   const key = `${q} ${k} ${view.count}`;
   const moved = drawn.stepper !== key;

@@ -423,7 +423,8 @@ export const check = (guess) => update(() => {
   const next = askedStep();
   if (next < 0 || resultOf(next, '', '').line !== result.line)
     effect('say run', lineDone(result.line));
-  if (next < 0 && currentSet()) setDone(state.record, state.attempt || undefined);
+  if (next < 0 && currentSet())
+    setDone(state.record, state.attempt || undefined);
   courseAt();
 });
 
@@ -486,7 +487,8 @@ export const showAll = () => update(() => {
   if (s.running) state.owing = stepCount(s);
   revealUpTo(stepCount(s));
   state.view.verdict = null;
-  if (shown.length > 0 && currentSet()) setDone(state.record, state.attempt || undefined);
+  if (shown.length > 0 && currentSet())
+    setDone(state.record, state.attempt || undefined);
   courseAt();
 });
 

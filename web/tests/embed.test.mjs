@@ -7,8 +7,8 @@ import assert from 'node:assert/strict';
 import {mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
-import {pathToFileURL} from 'node:url';
 import {describe, test} from 'node:test';
+import {pathToFileURL} from 'node:url';
 
 import {close, here, idle, open as openPage, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
@@ -101,28 +101,33 @@ describe('Embed', () => {
         await close();
       });
 
-  test('in a course page\'s frame it leaves the focus where it was', async () => {
-    // The course page's own field has the keys; the frame loads behind it.
-    const dir = mkdtempSync(path.join(tmpdir(), 'calc-course-'));
-    const course = path.join(dir, 'course.html');
-    writeFileSync(
-        course,
-        `<input id="course" autofocus><iframe src="${embedUrl}" ` +
-            `width="${frame.width}" height="${frame.height}"></iframe>`);
-    await openPage(pathToFileURL(course).href, {viewport: {width: 800, height: 600}});
-    const inner = page.frames()[1];
-    await inner.waitForSelector('body[data-state=ready]');
-    await inner.waitForFunction(() => !document.querySelector('#line').disabled);
-    await page.waitForTimeout(200);  // any focus it would take, taken
-    assert.equal(await page.evaluate(() => document.activeElement.id), 'course');
-    assert.equal(
-        await inner.evaluate(() => document.activeElement.tagName), 'BODY');
-    // One click in the frame, and the keys are its own.
-    await inner.locator('#line').click();
-    await page.keyboard.type('3 4 +');
-    assert.equal(await inner.locator('#line').inputValue(), '3 4 +');
-    await close();
-  });
+  test(
+      'in a course page\'s frame it leaves the focus where it was',
+      async () => {
+        // The course page's own field has the keys; the frame loads behind it.
+        const dir = mkdtempSync(path.join(tmpdir(), 'calc-course-'));
+        const course = path.join(dir, 'course.html');
+        writeFileSync(
+            course,
+            `<input id="course" autofocus><iframe src="${embedUrl}" ` +
+                `width="${frame.width}" height="${frame.height}"></iframe>`);
+        await openPage(
+            pathToFileURL(course).href, {viewport: {width: 800, height: 600}});
+        const inner = page.frames()[1];
+        await inner.waitForSelector('body[data-state=ready]');
+        await inner.waitForFunction(
+            () => !document.querySelector('#line').disabled);
+        await page.waitForTimeout(200);  // any focus it would take, taken
+        assert.equal(
+            await page.evaluate(() => document.activeElement.id), 'course');
+        assert.equal(
+            await inner.evaluate(() => document.activeElement.tagName), 'BODY');
+        // One click in the frame, and the keys are its own.
+        await inner.locator('#line').click();
+        await page.keyboard.type('3 4 +');
+        assert.equal(await inner.locator('#line').inputValue(), '3 4 +');
+        await close();
+      });
 
   test('its first caption says only what it shows', async () => {
     // Fault 13: "or pick an example", though the examples are hidden.

@@ -256,30 +256,34 @@ describe('Integrity/Asked', () => {
     assert.equal(tails.size, 1, JSON.stringify([...tails]));
   });
 
-  test('the Step slider tells nothing of a line while its step is asked', async () => {
-    // It showed the line before: max 19, "step 19 of 19", as 3 4 + was asked.
-    await open();
-    await type('1 2 3 4 5 + + + +');
-    await predictLine('3 4 +');
-    const slider = async () => page.locator('#scrub').evaluate((e) => ({
-      max: e.max,
-      value: e.value,
-      off: e.disabled,
-      said: e.getAttribute('aria-valuetext'),
-    }));
-    for (const step of [1, 2]) {
-      assert.match(await prompt(), new RegExp(`^Line 2, step ${step}: `));
-      const at = String(step);
-      assert.deepEqual(await slider(), {
-        max: at,
-        value: at,
-        off: true,
-        said: `step ${at} is asked: the slider waits for the answer`
+  test(
+      'the Step slider tells nothing of a line while its step is asked',
+      async () => {
+        // It showed the line before: max 19, "step 19 of 19", as 3 4 + was
+        // asked.
+        await open();
+        await type('1 2 3 4 5 + + + +');
+        await predictLine('3 4 +');
+        const slider = async () => page.locator('#scrub').evaluate(
+            (e) => ({
+              max: e.max,
+              value: e.value,
+              off: e.disabled,
+              said: e.getAttribute('aria-valuetext'),
+            }));
+        for (const step of [1, 2]) {
+          assert.match(await prompt(), new RegExp(`^Line 2, step ${step}: `));
+          const at = String(step);
+          assert.deepEqual(await slider(), {
+            max: at,
+            value: at,
+            off: true,
+            said: `step ${at} is asked: the slider waits for the answer`
+          });
+          await reveal();
+        }
+        await close();
       });
-      await reveal();
-    }
-    await close();
-  });
 
   test('the cut of sixty 1s is not shown while its step is asked', async () => {
     // Fault 1: at step 51 the chosen line marked the buffer's end.
@@ -398,38 +402,42 @@ describe('Integrity/Record', () => {
     await close();
   });
 
-  test('a dialog\'s yes gives the keys back, not to the page\'s body', async () => {
-    // Its button, or the question or the typing line when the yes took that
-    // button away.
-    const href = await exerciseLink(['31 47 +']);
-    const asks = {
-      'show-all': {to: ['line'], first: () => {}},
-      'clear-record': {to: ['clear-record', 'guess'], first: reveal},
-    };
-    for (const [button, {to, first}] of Object.entries(asks)) {
-      await open(href);
-      await first();
-      await page.locator(`button#${button}`).click();
-      await page.getByRole('dialog').locator(`#${button}-yes`).click();
-      await page.waitForSelector('dialog[open]', {state: 'detached'})
-          .catch(() => {});
-      const at = await page.evaluate(() => document.activeElement.id);
-      assert.ok(to.includes(at), `${button}: the keys went to "${at}"`);
-      await close();
-    }
-  });
+  test(
+      'a dialog\'s yes gives the keys back, not to the page\'s body',
+      async () => {
+        // Its button, or the question or the typing line when the yes took that
+        // button away.
+        const href = await exerciseLink(['31 47 +']);
+        const asks = {
+          'show-all': {to: ['line'], first: () => {}},
+          'clear-record': {to: ['clear-record', 'guess'], first: reveal},
+        };
+        for (const [button, {to, first}] of Object.entries(asks)) {
+          await open(href);
+          await first();
+          await page.locator(`button#${button}`).click();
+          await page.getByRole('dialog').locator(`#${button}-yes`).click();
+          await page.waitForSelector('dialog[open]', {state: 'detached'})
+              .catch(() => {});
+          const at = await page.evaluate(() => document.activeElement.id);
+          assert.ok(to.includes(at), `${button}: the keys went to "${at}"`);
+          await close();
+        }
+      });
 
-  test('once a line\'s steps are all answered, #run-said says it is done', async () => {
-    const href = await exerciseLink(['31 47 +']);
-    await open(href);
-    await guess('31');  // the program's first step pushes 31
-    while (await asking()) await reveal();
-    const {asked} = await score();
-    assert.equal(
-        await page.locator('#run-said').textContent(),
-        `Line 1 done: 1 of ${asked} steps right`);
-    await close();
-  });
+  test(
+      'once a line\'s steps are all answered, #run-said says it is done',
+      async () => {
+        const href = await exerciseLink(['31 47 +']);
+        await open(href);
+        await guess('31');  // the program's first step pushes 31
+        while (await asking()) await reveal();
+        const {asked} = await score();
+        assert.equal(
+            await page.locator('#run-said').textContent(),
+            `Line 1 done: 1 of ${asked} steps right`);
+        await close();
+      });
 
   test('a reload resumes at the question, with the score', async () => {
     const href = await exerciseLink(['31 47 +']);
@@ -488,30 +496,34 @@ describe('Integrity/Record', () => {
         });
   }
 
-  test('a reload resumes its own set, though another tab began another', async () => {
-    const {context, tabs: [a, b]} = await tabs(pageUrl + '#set=2-111&predict');
-    await reveal();
-    await reveal();
-    await b.goto(pageUrl + '#set=3-5&predict');
-    await b.waitForSelector('body:not([data-state=running])');
-    await a.reload();
-    await idle();
-    assert.match(await prompt(), /^Line 1, step 3: /, 'A at its question');
-    usePage(b);
-    assert.match(await prompt(), /^Line 1, step 1: /, 'B at its first');
-    await b.reload();
-    await idle();
-    assert.match(await prompt(), /^Line 1, step 1: /, 'B again at its first');
-    // What each reached is its own; a result of A's goes to A's attempt.
-    usePage(a);
-    await reveal();
-    const {rows} = await results();
-    assert.deepEqual(
-        rows.filter((r) => r.set === '2-111').map((r) => r.step),
-        ['1', '2', '3']);
-    assert.deepEqual([a.errors, b.errors], [[], []]);
-    await context.close();
-  });
+  test(
+      'a reload resumes its own set, though another tab began another',
+      async () => {
+        const {context, tabs: [a, b]} =
+            await tabs(pageUrl + '#set=2-111&predict');
+        await reveal();
+        await reveal();
+        await b.goto(pageUrl + '#set=3-5&predict');
+        await b.waitForSelector('body:not([data-state=running])');
+        await a.reload();
+        await idle();
+        assert.match(await prompt(), /^Line 1, step 3: /, 'A at its question');
+        usePage(b);
+        assert.match(await prompt(), /^Line 1, step 1: /, 'B at its first');
+        await b.reload();
+        await idle();
+        assert.match(
+            await prompt(), /^Line 1, step 1: /, 'B again at its first');
+        // What each reached is its own; a result of A's goes to A's attempt.
+        usePage(a);
+        await reveal();
+        const {rows} = await results();
+        assert.deepEqual(
+            rows.filter((r) => r.set === '2-111').map((r) => r.step),
+            ['1', '2', '3']);
+        assert.deepEqual([a.errors, b.errors], [[], []]);
+        await context.close();
+      });
 
   test('a step shown in a second tab is shown in the first', async () => {
     // Fault 6: predict off in tab 2, and tab 1 scored 7 of 7.
@@ -741,18 +753,20 @@ describe('Integrity/Links', () => {
     }
   });
 
-  test('a set\'s exercise link names its set, as its #set= link does', async () => {
-    await open(pageUrl + '#set=1-57370&predict');
-    const named = await page.locator('#link-note').textContent();
-    await page.locator('#copy-exercise').click();
-    const href = await page.locator('a#link').getAttribute('href');
-    await close();
-    assert.match(href, /#in=.*&set=1-57370/);
-    await open(href);
-    assert.equal(await page.locator('#link-note').textContent(), named);
-    assert.match(named, /exercise set 1-57370/);
-    await close();
-  });
+  test(
+      'a set\'s exercise link names its set, as its #set= link does',
+      async () => {
+        await open(pageUrl + '#set=1-57370&predict');
+        const named = await page.locator('#link-note').textContent();
+        await page.locator('#copy-exercise').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        await close();
+        assert.match(href, /#in=.*&set=1-57370/);
+        await open(href);
+        assert.equal(await page.locator('#link-note').textContent(), named);
+        assert.match(named, /exercise set 1-57370/);
+        await close();
+      });
 
   test(
       'an exercise link pasted into a tab showing the page opens', async () => {

@@ -135,10 +135,11 @@ test('SummaryPage/ChosenAndDroppedFilesGiveTheClass', async () => {
   // A table cut by the screen shows that it scrolls: a shadow drawn on its
   // box (which stays put as the table scrolls), where the phone hides the
   // scrollbar.
-  const cut = await page.$$eval('.wide', (boxes) => boxes
-      .filter((b) => b.scrollWidth > b.clientWidth)
-      .map((b) => getComputedStyle(b))
-      .map((c) => [c.backgroundImage, c.backgroundAttachment]));
+  const cut = await page.$$eval(
+      '.wide',
+      (boxes) => boxes.filter((b) => b.scrollWidth > b.clientWidth)
+                     .map((b) => getComputedStyle(b))
+                     .map((c) => [c.backgroundImage, c.backgroundAttachment]));
   assert.ok(cut.length > 0, 'a table is wider than a phone');
   for (const [image, attachment] of cut)
     assert.ok(

@@ -118,7 +118,9 @@ describe('Predict/Record', () => {
             ['#set=2-111&predict&x', '#set=3-5&predict']);
         setDone(again, 1);
         assert.deepEqual(
-            [events.at(-1).type, events.at(-1).attempt.set, events.at(-1).right],
+            [
+              events.at(-1).type, events.at(-1).attempt.set, events.at(-1).right
+            ],
             ['set done', '2-111', 1]);
       });
 
