@@ -88,3 +88,17 @@ export async function download(button) {
     name: file.suggestedFilename()
   };
 }
+
+// Turns predict mode on with one click and types the line into the typing
+// line, which a second click focuses.
+export async function predictLine(line) {
+  await page.locator('#predict').click();
+  await page.locator('#line').click();
+  await type(line);
+}
+
+// Answers with the keyboard, in the guess box where the focus is.
+export async function guess(text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}

@@ -13,7 +13,7 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {browser, close, download, here, idle, native, open as openPage, page, pageUrl, type, useBrowser, usePage} from './helpers.mjs';
+import {browser, close, download, guess, here, idle, native, open as openPage, page, pageUrl, predictLine, type, useBrowser, usePage} from './helpers.mjs';
 
 useBrowser();
 
@@ -43,20 +43,6 @@ const score = async () => {
     shown: Number(await s.getAttribute('data-shown')),
   };
 };
-
-// Turns predict mode on with one click and types the line into the typing
-// line, which a second click focuses.
-async function predictLine(line) {
-  await page.locator('#predict').click();
-  await page.locator('#line').click();
-  await type(line);
-}
-
-// Answers with the keyboard, in the guess box where the focus is.
-async function guess(text) {
-  await page.keyboard.type(text);
-  await page.keyboard.press('Enter');
-}
 
 const reveal = () => page.locator('#reveal').click();
 
