@@ -102,3 +102,13 @@ export async function guess(text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
 }
+
+// The answer to each step of these lines, as the native program prints it:
+// a value pushed, popped or answered, or "error".
+export function answersOf(lines) {
+  const steps = native(lines).split('\n').slice(1, -2);  // no banners
+  return steps.map((l) => {
+    const m = /val:(\S+)$/.exec(l) ?? /^(?:input > )?answer : (.*)$/.exec(l);
+    return m ? m[1] : 'error';
+  });
+}
