@@ -112,3 +112,17 @@ export function answersOf(lines) {
     return m ? m[1] : 'error';
   });
 }
+
+let axeSource;
+
+// What axe-core finds wrong in the page as it stands, one line for each
+// rule broken, with the elements that break it.
+export async function violations() {
+  axeSource ??= readFileSync(
+      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+  if (!(await page.evaluate(() => typeof axe !== 'undefined')))
+    await page.addScriptTag({content: axeSource});
+  const result = await page.evaluate(() => axe.run(document));
+  return result.violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
+}

@@ -9,11 +9,9 @@
 // Each browser context is one browser's storage: open() gives a fresh one,
 // tabs() two tabs of one.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
-import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {browser, close, download, guess, here, idle, native, open as openPage, page, pageUrl, predictLine, type, useBrowser, usePage} from './helpers.mjs';
+import {browser, close, download, guess, idle, native, open as openPage, page, pageUrl, predictLine, type, useBrowser, usePage, violations} from './helpers.mjs';
 
 useBrowser();
 
@@ -823,16 +821,6 @@ describe('Integrity/Levels', () => {
 });
 
 describe('Integrity/Accessibility', () => {
-  const axeSource = readFileSync(
-      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
-  async function violations() {
-    if (!(await page.evaluate(() => typeof axe !== 'undefined')))
-      await page.addScriptTag({content: axeSource});
-    const result = await page.evaluate(() => axe.run(document));
-    return result.violations.map(
-        (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-  }
-
   for (const scheme of ['light', 'dark']) {
     test(`no axe violations in the exercise's states, ${scheme}`, async () => {
       const href = await exerciseLink(['31 47 +']);
