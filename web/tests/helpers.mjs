@@ -65,6 +65,19 @@ export async function open(url = pageUrl, options = {}) {
   return page;
 }
 
+// Opens the page in a new tab of a phone with this viewport (touch, mobile)
+// and taps into the typing line, as a person starts there; page.errors
+// collects the page's errors.
+export async function openOnPhone(viewport) {
+  page = await browser.newPage({viewport, hasTouch: true, isMobile: true});
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e));
+  await page.goto(pageUrl);
+  await idle();
+  await page.locator('#line').tap();
+  return page;
+}
+
 // Closes the page, which must have raised no error.
 export async function close() {
   assert.deepEqual(page.errors, []);
