@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {browser, close, idle, native, open as openPage, page, pageUrl, type, useBrowser, usePage} from './helpers.mjs';
+import {close, native, open as openPage, openOnPhone, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
 
@@ -162,13 +162,7 @@ describe('Drawing', () => {
         // Fault 16: at 390x508, after Enter on a 117-byte line the typing
         // line stood at y=799.
         const viewport = {width: 390, height: 508};
-        usePage(
-            await browser.newPage({viewport, hasTouch: true, isMobile: true}));
-        page.errors = [];
-        page.on('pageerror', (e) => page.errors.push(e));
-        await page.goto(pageUrl);
-        await idle();
-        await page.locator('#line').tap();
+        await openOnPhone(viewport);
         const line = Array(59).fill('1').join(' ');
         assert.equal(line.length, 117);
         await type(line);

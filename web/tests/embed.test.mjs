@@ -4,13 +4,13 @@
 //
 //   CALC_EXE=../build/ci/postfix_nortation_calc node --test tests/
 import assert from 'node:assert/strict';
-import {mkdtempSync, readFileSync, writeFileSync} from 'node:fs';
+import {mkdtempSync, writeFileSync} from 'node:fs';
 import {tmpdir} from 'node:os';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 import {pathToFileURL} from 'node:url';
 
-import {close, here, idle, open as openPage, page, pageUrl, type, useBrowser} from './helpers.mjs';
+import {close, idle, open as openPage, page, pageUrl, type, useBrowser, violations} from './helpers.mjs';
 
 useBrowser();
 
@@ -164,16 +164,6 @@ describe('Embed', () => {
           await close();
         }
       });
-
-  const axeSource = readFileSync(
-      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
-  async function violations() {
-    if (!(await page.evaluate(() => typeof axe !== 'undefined')))
-      await page.addScriptTag({content: axeSource});
-    const result = await page.evaluate(() => axe.run(document));
-    return result.violations.map(
-        (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-  }
 
   for (const scheme of ['light', 'dark']) {
     test(`no axe violations in any state, ${scheme}`, async () => {

@@ -65,6 +65,19 @@ export async function open(url = pageUrl, options = {}) {
   return page;
 }
 
+// Opens the page in a new tab of a phone with this viewport (touch, mobile)
+// and taps into the typing line, as a person starts there; page.errors
+// collects the page's errors.
+export async function openOnPhone(viewport) {
+  page = await browser.newPage({viewport, hasTouch: true, isMobile: true});
+  page.errors = [];
+  page.on('pageerror', (e) => page.errors.push(e));
+  await page.goto(pageUrl);
+  await idle();
+  await page.locator('#line').tap();
+  return page;
+}
+
 // Closes the page, which must have raised no error.
 export async function close() {
   assert.deepEqual(page.errors, []);
@@ -87,4 +100,42 @@ export async function download(button) {
     text: readFileSync(await file.path()).toString('latin1'),
     name: file.suggestedFilename()
   };
+}
+
+// Turns predict mode on with one click and types the line into the typing
+// line, which a second click focuses.
+export async function predictLine(line) {
+  await page.locator('#predict').click();
+  await page.locator('#line').click();
+  await type(line);
+}
+
+// Answers with the keyboard, in the guess box where the focus is.
+export async function guess(text) {
+  await page.keyboard.type(text);
+  await page.keyboard.press('Enter');
+}
+
+// The answer to each step of these lines, as the native program prints it:
+// a value pushed, popped or answered, or "error".
+export function answersOf(lines) {
+  const steps = native(lines).split('\n').slice(1, -2);  // no banners
+  return steps.map((l) => {
+    const m = /val:(\S+)$/.exec(l) ?? /^(?:input > )?answer : (.*)$/.exec(l);
+    return m ? m[1] : 'error';
+  });
+}
+
+let axeSource;
+
+// What axe-core finds wrong in the page as it stands, one line for each
+// rule broken, with the elements that break it.
+export async function violations() {
+  axeSource ??= readFileSync(
+      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
+  if (!(await page.evaluate(() => typeof axe !== 'undefined')))
+    await page.addScriptTag({content: axeSource});
+  const result = await page.evaluate(() => axe.run(document));
+  return result.violations.map(
+      (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
 }

@@ -9,11 +9,9 @@
 // Each browser context is one browser's storage: open() gives a fresh one,
 // tabs() two tabs of one.
 import assert from 'node:assert/strict';
-import {readFileSync} from 'node:fs';
-import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {browser, close, download, here, idle, native, open as openPage, page, pageUrl, type, useBrowser, usePage} from './helpers.mjs';
+import {browser, close, download, guess, idle, native, open as openPage, page, pageUrl, predictLine, type, useBrowser, usePage, violations} from './helpers.mjs';
 
 useBrowser();
 
@@ -43,20 +41,6 @@ const score = async () => {
     shown: Number(await s.getAttribute('data-shown')),
   };
 };
-
-// Turns predict mode on with one click and types the line into the typing
-// line, which a second click focuses.
-async function predictLine(line) {
-  await page.locator('#predict').click();
-  await page.locator('#line').click();
-  await type(line);
-}
-
-// Answers with the keyboard, in the guess box where the focus is.
-async function guess(text) {
-  await page.keyboard.type(text);
-  await page.keyboard.press('Enter');
-}
 
 const reveal = () => page.locator('#reveal').click();
 
@@ -851,16 +835,6 @@ describe('Integrity/Levels', () => {
 });
 
 describe('Integrity/Accessibility', () => {
-  const axeSource = readFileSync(
-      path.join(here, '..', 'node_modules', 'axe-core', 'axe.min.js'), 'utf8');
-  async function violations() {
-    if (!(await page.evaluate(() => typeof axe !== 'undefined')))
-      await page.addScriptTag({content: axeSource});
-    const result = await page.evaluate(() => axe.run(document));
-    return result.violations.map(
-        (v) => `${v.id}: ${v.nodes.map((n) => n.target).join(' ')}`);
-  }
-
   for (const scheme of ['light', 'dark']) {
     test(`no axe violations in the exercise's states, ${scheme}`, async () => {
       const href = await exerciseLink(['31 47 +']);

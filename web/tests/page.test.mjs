@@ -16,7 +16,7 @@ import {createServer} from 'node:http';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {browser, download, here, idle, native, open as openPage, page, pageUrl, root, type, useBrowser, usePage} from './helpers.mjs';
+import {browser, download, guess, here, idle, native, open as openPage, page, pageUrl, predictLine, root, type, useBrowser, usePage} from './helpers.mjs';
 
 const scanner = path.resolve(
     process.env.CALC_SCAN ||
@@ -792,19 +792,6 @@ describe('Page/AsAPerson', () => {
 // line after the banner, behind the prompts in front of it.
 const nativeSteps = (bytes) =>
     native(bytes).split('\n').slice(1, -1).map((l) => l.replaceAll(PROMPT, ''));
-
-// Types a line in predict mode, with the keyboard.
-async function predictLine(line) {
-  await page.locator('#predict').click();
-  await page.locator('#line').click();
-  await type(line);
-}
-
-// Answers with the keyboard, in the guess box where the focus is.
-async function guess(text) {
-  await page.keyboard.type(text);
-  await page.keyboard.press('Enter');
-}
 
 describe('Page/Predict', () => {
   test('nothing is shown until it is predicted, then checked', async () => {

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {browser, close, download as saved, idle, native, open as openPage, page, pageUrl, type, useBrowser, usePage} from './helpers.mjs';
+import {close, download as saved, idle, native, open as openPage, openOnPhone, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
 
@@ -163,13 +163,7 @@ describe('Page/Expression', () => {
       'on a phone, stepping with the expressions open keeps the line in view',
       async () => {
         const viewport = {width: 390, height: 844};
-        usePage(
-            await browser.newPage({viewport, hasTouch: true, isMobile: true}));
-        page.errors = [];
-        page.on('pageerror', (e) => page.errors.push(e));
-        await page.goto(pageUrl);
-        await idle();
-        await page.locator('#line').tap();
+        await openOnPhone(viewport);
         await type(`${'1 '.repeat(30)}${'+ '.repeat(29)}`.trimEnd());
         await page.locator('#expression summary').tap();
         await page.locator('#transcript [data-line="1"]').tap();

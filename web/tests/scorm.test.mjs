@@ -8,7 +8,7 @@ import {after, before, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {launch} from './browser.mjs';
-import {native} from './helpers.mjs';
+import {answersOf} from './helpers.mjs';
 import {ADA_RESUME} from './learners.mjs';
 import {harnessLog, lastCommitted, lmsContext, lmsHolds, nextVisit, openHarness, unzipPackage, ZIP} from './scorm-lms.mjs';
 
@@ -128,16 +128,6 @@ test('ScormRuntime/ThePageInTheHarnessHasNoAxeViolations', async () => {
   assert.deepEqual(context.outside, []);
   await page.close();
 });
-
-// The answer to each step of these lines, as the native program prints it:
-// a value pushed, popped or answered, or "error".
-function answersOf(lines) {
-  const steps = native(lines).split('\n').slice(1, -2);  // no banners
-  return steps.map((l) => {
-    const m = /val:(\S+)$/.exec(l) ?? /^(?:input > )?answer : (.*)$/.exec(l);
-    return m ? m[1] : 'error';
-  });
-}
 
 // What a button in the framed page downloads, as text.
 async function savedIn(page, button) {

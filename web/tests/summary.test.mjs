@@ -9,7 +9,7 @@ import {fileURLToPath, pathToFileURL} from 'node:url';
 import {resultsText} from '../results.js';
 
 import {launch} from './browser.mjs';
-import {native, pageUrl} from './helpers.mjs';
+import {answersOf, pageUrl} from './helpers.mjs';
 import {rowsOf} from './learners.mjs';
 
 
@@ -163,16 +163,6 @@ test('SummaryPage/ChosenAndDroppedFilesGiveTheClass', async () => {
   }
   await page.close();
 });
-
-// The answer to each step of these lines, as the native program prints it:
-// a value pushed, popped or answered, or "error".
-function answersOf(lines) {
-  const steps = native(lines).split('\n').slice(1, -2);  // no banners
-  return steps.map((l) => {
-    const m = /val:(\S+)$/.exec(l) ?? /^(?:input > )?answer : (.*)$/.exec(l);
-    return m ? m[1] : 'error';
-  });
-}
 
 // What a button of the page downloads: its text and the file's name.
 async function download(tab, button) {
