@@ -7,7 +7,7 @@
 import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
-import {close, native, open as openPage, openOnPhone, page, pageUrl, type, useBrowser} from './helpers.mjs';
+import {backTo, close, native, open as openPage, openOnPhone, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
 
@@ -20,18 +20,6 @@ const phone = {
   height: 844
 };
 const open = (viewport = desktop) => openPage(pageUrl, {viewport});
-const caption = () => page.locator('#caption').textContent();
-
-// Steps back from the end of the chosen line to the step whose caption
-// begins so: one click on Previous, then Enter on it.
-async function backTo(start) {
-  if ((await caption()).startsWith(start)) return;
-  await page.locator('#prev').click();
-  while (!(await caption()).startsWith(start)) {
-    assert.ok(!(await page.locator('#prev').isDisabled()), start);
-    await page.keyboard.press('Enter');
-  }
-}
 
 // A box a is inside box b (to half a pixel).
 const inside = (a, b) => a.x >= b.x - 0.5 && a.y >= b.y - 0.5 &&

@@ -116,6 +116,18 @@ export async function guess(text) {
   await page.keyboard.press('Enter');
 }
 
+// Steps back from the end of the chosen line to the step whose caption
+// begins so: one click on Previous, then Enter on it.
+export async function backTo(start) {
+  const caption = () => page.locator('#caption').textContent();
+  if ((await caption()).startsWith(start)) return;
+  await page.locator('#prev').click();
+  while (!(await caption()).startsWith(start)) {
+    assert.ok(!(await page.locator('#prev').isDisabled()), start);
+    await page.keyboard.press('Enter');
+  }
+}
+
 // The answer to each step of these lines, as the native program prints it:
 // a value pushed, popped or answered, or "error".
 export function answersOf(lines) {

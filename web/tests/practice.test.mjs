@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {close, download as saved, idle, native, open as openPage, openOnPhone, page, pageUrl, type, useBrowser} from './helpers.mjs';
+import {backTo, close, download as saved, idle, native, open as openPage, openOnPhone, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
 
@@ -31,17 +31,6 @@ const nodes = () => page.locator('#tree [data-node]')
                         .evaluateAll((els) => els.map((el) => el.dataset.node));
 const depth = () => page.locator('#stack [data-slot]').count();
 const caption = () => page.locator('#caption').textContent();
-
-// Steps back from the end of the chosen line to the step whose caption
-// begins so: one click on Previous, then Enter on it.
-async function backTo(start) {
-  if ((await caption()).startsWith(start)) return;
-  await page.locator('#prev').click();
-  while (!(await caption()).startsWith(start)) {
-    assert.ok(!(await page.locator('#prev').isDisabled()), start);
-    await page.keyboard.press('Enter');
-  }
-}
 
 describe('Page/Expression', () => {
   test(
