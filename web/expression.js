@@ -61,7 +61,7 @@ function lineDepth(s, read) {
     ++r;
   while (r > 0 && d.line.data[r - 1] === read.line) --r;
   const first = r < d.line.length ? d.first.data[r] : read.first;
-  return first > 0 ? s.steps.node[first - 1].depth : 0;
+  return first > 0 ? s.steps.depth.data[first - 1] : 0;
 }
 
 // An expression's infix text, each operation in parentheses.

@@ -33,7 +33,7 @@ describe('Expression/Stack', () => {
     for (let r = 0; r < 3; ++r) {
       const read = readAt(s, r);
       for (let k = read.first - 1; k < read.first + read.count; ++k) {
-        const depth = k < 0 ? 0 : s.steps.node[k].depth;
+        const depth = k < 0 ? 0 : s.steps.depth.data[k];
         assert.equal(at(s, r, k).infix.length, depth, `read ${r}, step ${k}`);
       }
     }
