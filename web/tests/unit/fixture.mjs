@@ -5,7 +5,7 @@ import {keepStacks, newSession} from '../../session.js';
 
 // The bridge's table of the kinds of step (web/bridge.cpp), as calc_kinds
 // gives it.
-const KINDS = [
+export const KINDS = [
   {name: 'push', error: false, precision: 6},
   {name: 'full', error: true, precision: 6},
   {name: 'pop', error: false, precision: 6},
