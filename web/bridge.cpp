@@ -311,6 +311,14 @@ extern "C" int calc_run(int lines) {
 // The end of input, as Ctrl-D at the prompt.
 extern "C" void calc_close() { closed = true; }
 
+// A Stop, between two lines: of the input the program has read ahead and
+// not used, the first n bytes stay (the rest of a line the line reader
+// cut), and the others are gone, as if never given.
+extern "C" void calc_keep_unread(int n) {
+  if (n < calc::in_buf.len - calc::in_buf.pos)
+    calc::in_buf.len = calc::in_buf.pos + n;
+}
+
 // Where the page's writer counts the bytes of output it is given.
 extern "C" unsigned *calc_written() { return &written; }
 

@@ -6,8 +6,9 @@
 // keeps what it wrote, and sends the page what is new, the record copied
 // out, a slice at a time (program.js adds it to the page's session). It
 // computes nothing and cuts no token itself: it splits the input at its
-// line ends to echo each line, as a terminal does, and to hand the program
-// at most one line per read, as a terminal gives it.
+// line ends to echo each line, as a terminal does. The program reads the
+// input in blocks, as it reads a file, and finds each line in its own
+// buffer; a Stop drops what it has read ahead beyond its line.
 //
 // The page sends {feed: bytes, close} to give input (never during a run),
 // {stop: true} to end a run at the line it reads, {drawn: true} once it
@@ -33,15 +34,14 @@ let seen = 0;                        // reads of the record looked at
 let ahead = 0;
 let wake = null;  // resolves the wait for the page, when the run waits
 
-// Its standard input: at most one line per read, as a terminal gives it.
-// A line longer than the line reader takes at once may be partly in the
-// program's own buffer when a slice of the run ends; a Stop keeps the rest
-// of that line (see dropUnread).
+// Its standard input: as much as it asks for of the first bytes given, so
+// that it reads a long input in a few large blocks, as from a file. What it
+// has read ahead is in its own buffer when a slice of the run ends; a Stop
+// keeps of it only the rest of the line being read (see dropUnread).
 function readBytes(max) {
   const first = s.queue[0];
   if (!first) return null;
-  const nl = first.indexOf(10);
-  const n = Math.min(max, nl < 0 ? first.length : nl + 1);
+  const n = Math.min(max, first.length);
   if (n === first.length)
     s.queue.shift();
   else
@@ -198,13 +198,14 @@ async function run() {
 }
 
 // What a Stop ends: the lines given and not begun are gone, as if never
-// given. The line being read runs to its end: its next bytes may already be
-// in the program's own buffer, and would else run as the start of the next
-// line.
+// given, from the queue and from what the program has read ahead. The line
+// being read runs to its end: its next bytes may already be in the
+// program's own buffer, and would else run as the start of the next line.
 function dropUnread() {
   const kept = lineEnd(s.readBytes);
-  let queued =
-      kept - (s.givenBytes - s.queue.reduce((n, q) => n + q.length, 0));
+  const handed = s.givenBytes - s.queue.reduce((n, q) => n + q.length, 0);
+  s.engine._calc_keep_unread(Math.max(0, Math.min(handed, kept) - s.readBytes));
+  let queued = kept - handed;
   const rest = [];
   for (const bytes of s.queue) {
     if (queued <= 0) break;
