@@ -15,7 +15,7 @@ import createCalc from 'calc_web';
 import workerText from 'calc_worker';
 
 import {readKinds} from './kinds.js';
-import {addLines, cutGiven, keepStacks} from './session.js';
+import {addLines, columnsOf, cutGiven, growAhead, keepStacks} from './session.js';
 
 let workerUrl = null;
 let formatter = null;  // the program on the page's thread, once loaded
@@ -70,7 +70,8 @@ export async function loadProgram(s, hooks) {
 
 // Adds a slice from the worker to session s: its columns appended as they
 // come, and one pass over its steps to count each read's and to keep the
-// stack every so often (keepStacks); nothing is made per step.
+// stack every so often (keepStacks); nothing is made per step, and at most
+// one column grows ahead of its need.
 function addSlice(s, slice) {
   s.out.pushAll(slice.out);
   for (const echo of slice.echoes) s.echoes.push(echo);
@@ -93,6 +94,7 @@ function addSlice(s, slice) {
   const count = reads.count.data;
   for (let i = 0; i < from.read.length; ++i) ++count[from.read[i]];
   keepStacks(s, first);
+  growAhead(columnsOf(s));
   s.readBytes = slice.readBytes;
   s.ended = slice.ended;
   s.closing = slice.closing;

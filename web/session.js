@@ -47,6 +47,30 @@ export class Column {
   }
 }
 
+// Doubles the fullest of these columns once they are more than GROW_AT
+// full, as many as GROW_BYTES of copying allow (one at least). Columns that
+// grow together (a step's, the output) would else all double in one task,
+// copying tens of MiB at once in a long run; so they double a few at a
+// time, each before it must (room still doubles a column when it must).
+const GROW_AT = 0.6;
+const GROW_BYTES = 8 << 20;
+export function growAhead(columns) {
+  const full = (c) => c.length / c.data.length;
+  const due = columns.filter((c) => full(c) > GROW_AT)
+                  .sort((a, b) => full(b) - full(a));
+  let copied = 0;
+  for (const c of due) {
+    if (copied > 0 && copied + c.data.byteLength > GROW_BYTES) break;
+    copied += c.data.byteLength;
+    c.room(c.data.length - c.length + 1);
+  }
+}
+
+// Every column of session s.
+export const columnsOf = (s) =>
+    [s.out, s.text, s.stacks.at, s.stacks.slots, ...Object.values(s.reads),
+     ...Object.values(s.steps)];
+
 // The stack before any step.
 export const EMPTY_STACK = {
   depth: 0,

@@ -9,7 +9,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {allBytes} from '../../bytes.js';
-import {addLines, cutGiven, keepStacks, newSession, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
+import {addLines, Column, cutGiven, growAhead, keepStacks, newSession, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
 
 import {KINDS} from './fixture.mjs';
 
@@ -177,6 +177,41 @@ describe('Session/Steps', () => {
         assert.equal(stepAt(s, k).kind, step.kind, what);
         assert.deepEqual(values(stackAt(s, k)), step.stack, what);
         assert.equal(stackAt(s, k).depth, step.stack.length, what);
+      });
+    }
+  });
+});
+
+describe('Session/Columns', () => {
+  // A column of n bytes' room holding `filled` of them, each its index.
+  function column(n, filled) {
+    const c = new Column(Uint8Array);
+    c.data = new Uint8Array(n);
+    for (let i = 0; i < filled; ++i) c.data[i] = i & 255;
+    c.length = filled;
+    return c;
+  }
+  const kept = (c, n) => c.data.subarray(0, n).every((v, i) => v === (i & 255));
+
+  test('the fullest columns grow ahead, a few MiB of them at a time', () => {
+    const MiB = 2 ** 20;
+    const cases = [
+      // each column's room and length, then which grow
+      [[[1000, 100], [1000, 500]], [false, false]],
+      [[[1000, 900], [1000, 700], [1000, 100]], [true, true, false]],
+      [[[6 * MiB, 5 * MiB], [6 * MiB, 5.5 * MiB]], [false, true]],
+      // the fullest first, the rest of the room left for the next time
+      [[[20 * MiB, 19 * MiB], [1000, 999]], [false, true]],
+      [[[20 * MiB, 19 * MiB], [1000, 700]], [true, false]],
+    ];
+    for (const [columns, grown] of cases) {
+      const all = columns.map(([n, filled]) => column(n, filled));
+      growAhead(all);
+      all.forEach((c, i) => {
+        const [n, filled] = columns[i];
+        assert.equal(c.data.length, grown[i] ? 2 * n : n, `${columns}: ${i}`);
+        assert.equal(c.length, filled);
+        assert.ok(kept(c, filled), `${columns}: ${i} kept its values`);
       });
     }
   });
