@@ -129,14 +129,32 @@ export const newSession = () => ({
   runs: [],     // each input's run when it ended
 });
 
+// A line given: where it starts in the bytes given, and its bytes, a view
+// of the chunk it came in, made only when they are read (a long input has
+// many lines, and few are ever drawn).
+class Line {
+  constructor(chunk, from, end, start) {
+    this.chunk = chunk;
+    this.from = from;
+    this.end = end;
+    this.start = start;
+  }
+  get bytes() {
+    return this.chunk.subarray(this.from, this.end);
+  }
+  // Keeps its first n bytes.
+  cut(n) {
+    this.end = Math.min(this.end, this.from + n);
+  }
+}
+
 // Adds bytes given to the program to session s: its lines, each
 // {start, bytes}, and the bytes kept for links and the exercise file.
 export function addLines(s, bytes) {
   for (let start = 0; start < bytes.length;) {
     const nl = bytes.indexOf(10, start);
     const end = nl < 0 ? bytes.length : nl + 1;
-    s.lines.push(
-        {start: s.givenBytes + start, bytes: bytes.subarray(start, end)});
+    s.lines.push(new Line(bytes, start, end, s.givenBytes + start));
     start = end;
   }
   if (bytes.length > 0) s.given.push(bytes);
@@ -150,7 +168,7 @@ export function cutGiven(s, kept) {
   const lines = s.lines;
   while (lines.length > 0 && lines[lines.length - 1].start >= kept) lines.pop();
   const last = lines[lines.length - 1];
-  if (last) last.bytes = last.bytes.subarray(0, kept - last.start);
+  if (last) last.cut(kept - last.start);
   const given = [];
   for (let at = 0, i = 0; at < kept; at += s.given[i++].length)
     given.push(s.given[i].subarray(0, kept - at));

@@ -237,7 +237,11 @@ onmessage = ({data}) => {
       wake = null;
     }
   } else if (data.stop) {
-    if (s.running) s.stopping = true;
+    if (!s.running) return;
+    s.stopping = true;
+    // The run stops now: the slices still to draw do not hold it up.
+    if (wake) wake();
+    wake = null;
   } else if (data.stack) {
     const values = [];
     for (let i = 0; i < s.engine._calc_depth(); ++i)
