@@ -73,8 +73,10 @@ export async function loadProgram(s, hooks) {
 // stack every so often (keepStacks); nothing is made per step, and at most
 // one column grows ahead of its need.
 function addSlice(s, slice) {
-  s.out.pushAll(slice.out);
-  for (const echo of slice.echoes) s.echoes.push(echo);
+  for (const part of slice.out) s.out.pushAll(part);
+  const echoes = slice.echoes;
+  for (let i = 0; i < echoes.at.length; ++i)
+    s.echoes.push({at: echoes.at[i], line: echoes.line[i]});
   const reads = s.reads;
   reads.line.pushAll(slice.reads.line);
   reads.first.pushAll(slice.reads.first);

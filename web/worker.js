@@ -19,18 +19,23 @@ import createCalc from 'calc_web';
 
 import {addLines, Column, cutGiven, newSession} from './session.js';
 
-const SLICE_READS = 128;  // reads of the line reader in one call of the program
-const SLICE_MS = 8;       // and calls made before a slice goes to the page
-const SLICE_LINES = 8000;  // or reads made, or the program's record is full
-const AHEAD = 2;           // slices sent and not yet drawn before the run waits
+// A call of the program reads SLICE_READS lines at most; a slice goes to the
+// page after calls of SLICE_MS, or SLICE_LINES reads, or once the
+// program's record is full; AHEAD slices sent and not yet drawn make the
+// run wait.
+const SLICE_READS = 1024;
+const SLICE_MS = 8;
+const SLICE_LINES = 8000;
+const AHEAD = 2;
 
 const s = newSession();
-let out = new Column(Uint8Array);  // the output since the last slice
+let out = [];        // the output since the last slice, as it was written out
 let written = null;  // the program's count of the output it has written out
 let record = null;   // the program's record: {kept, columns}, see readRecord
 let lines = new Column(Int32Array);  // the line each read of the record is in
-let echoes = [];                     // the echoes since the last slice
-let seen = 0;                        // reads of the record looked at
+// The echoes since the last slice: where each goes in the output, its line.
+let echoes = {at: new Column(Uint32Array), line: new Column(Int32Array)};
+let seen = 0;  // reads of the record looked at
 let ahead = 0;
 let wake = null;  // resolves the wait for the page, when the run waits
 
@@ -50,10 +55,15 @@ function readBytes(max) {
 }
 
 // Its output is kept for the next slice, and counted where the program
-// reads where its lines are.
+// reads where its lines are. Each block written is the program's copy
+// (wasm/byte_stdio.js), kept as it is; a view of its memory is copied.
 function writeBytes(fd, data) {
   if (fd === 1) {
-    out.pushAll(data);
+    const {buffer, byteOffset, byteLength} = data;
+    out.push(
+        buffer === s.engine.HEAPU8.buffer ?
+            new Uint8Array(buffer.slice(byteOffset, byteOffset + byteLength)) :
+            new Uint8Array(buffer, byteOffset, byteLength));
     written[0] += data.length;
   } else {
     console.error(new TextDecoder().decode(data));
@@ -96,17 +106,20 @@ function lookAtReads() {
     while (line + 1 < s.lines.length && s.lines[line + 1].start <= s.readBytes)
       ++line;
     s.lineAt = line;
-    if (s.lines[line] && s.lines[line].start === s.readBytes)
-      echoes.push({at: outAt[seen], line});
+    if (s.lines[line] && s.lines[line].start === s.readBytes) {
+      echoes.at.push(outAt[seen]);
+      echoes.line.push(line);
+    }
     s.readBytes += taken;
     lines.push(line);
   }
 }
 
 // What is new since the last slice, as copies that move to the page:
-//   out, echoes, reads {line, first, token, at}, bytes (of the reads),
-//   tokens {start, end}, steps {read, token, start, end, kind, pops,
-//   depth, at}, text (the steps' values, each from its at on);
+//   out: the output, in the blocks written; echoes {at, line};
+//   reads {line, first, token, at}; bytes (of the reads); tokens {start,
+//   end}; steps {read, token, start, end, kind, pops, depth, at}; text: the
+//   steps' values, each from its at on;
 //   readBytes: the input's bytes read so far; given: the bytes of input
 //   kept, which a Stop may have cut; closing: the input ends once they
 //   are read (a Stop undoes it); last: the run has ended (or, the
@@ -121,10 +134,12 @@ function sliceOf(last) {
     moved.push(part.buffer);
     return part;
   };
-  moved.push(out.data.buffer, lines.data.buffer);
+  moved.push(
+      lines.data.buffer, echoes.at.data.buffer, echoes.line.data.buffer,
+      ...out.map((chunk) => chunk.buffer));
   const slice = {
-    out: out.view(),
-    echoes,
+    out,
+    echoes: {at: echoes.at.view(), line: echoes.line.view()},
     reads: {
       line: lines.view(),
       first: copy('reads.first'),
@@ -145,9 +160,9 @@ function sliceOf(last) {
            of ['read', 'token', 'start', 'end', 'kind', 'pops', 'depth', 'at'])
     slice.steps[name] = copy(`steps.${name}`);
   s.engine._calc_taken();
-  out = new Column(Uint8Array);
+  out = [];
   lines = new Column(Int32Array);
-  echoes = [];
+  echoes = {at: new Column(Uint32Array), line: new Column(Int32Array)};
   seen = 0;
   postMessage(slice, moved);
 }
