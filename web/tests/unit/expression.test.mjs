@@ -57,6 +57,11 @@ describe('Expression/Stack', () => {
         [LINES.sevenEight, LINES.cutSeven, LINES.cutRest], 2, 9,
         {infix: ['7', '(7 + 2)'], leaves: [['7', 'earlier'], ['7', 'part']]}
       ],
+      // and so with lines after it
+      [
+        [LINES.sevenEight, LINES.cutSeven, LINES.cutRest, LINES.unknown], 2, 9,
+        {infix: ['7', '(7 + 2)'], leaves: [['7', 'earlier'], ['7', 'part']]}
+      ],
       [[LINES.fiveMinus], 0, 3, {infix: ['(0 - 5)'], leaves: [['0', 'empty']]}],
       [[LINES.zero], 0, 3, {infix: ['4'], leaves: []}],
       [[LINES.unknown], 0, 1, {infix: ['3'], leaves: []}],
