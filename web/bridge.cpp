@@ -220,9 +220,10 @@ int keep_step(int kind, double value) {
   rec.step_at[k] = text_len;
   line_start = end + 1;
   ++steps;
-  if (kind == static_cast<int>(Step::empty))
-    return keep_text(text_of(value, kKinds[kind].precision),
-                     static_cast<int>(std::strlen(text)));
+  if (kind == static_cast<int>(Step::empty)) {
+    const char *zero = text_of(value, kKinds[kind].precision);
+    return keep_text(zero, static_cast<int>(std::strlen(zero)));
+  }
   return kKinds[kind].precision > 0 ? keep_line_value() : 0;
 }
 

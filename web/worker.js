@@ -71,7 +71,14 @@ function writeBytes(fd, data) {
 }
 
 // The program's record (see calc_record in web/bridge.cpp): where its counts
-// and columns are in the program's memory.
+// and columns are in the program's memory. The counts, in their order:
+const KEPT = {
+  reads: 0,
+  tokens: 1,
+  steps: 2,
+  bytes: 3,
+  text: 4
+};
 function readRecord(engine) {
   const {kept, columns} =
       JSON.parse(engine.UTF8ToString(engine._calc_record()));
@@ -95,10 +102,10 @@ function kept(name) {
 // in, its echo where it began a line (at the output there), and the bytes
 // of input read.
 function lookAtReads() {
-  const n = record.kept[0];
+  const n = record.kept[KEPT.reads];
   if (n === seen) return;
   const at = kept('reads.at'), outAt = kept('reads.out');
-  const end = record.kept[3] > 0 ? at[0] + record.kept[3] : 0;
+  const end = n > 0 ? at[0] + record.kept[KEPT.bytes] : 0;
   for (; seen < n; ++seen) {
     const length = (seen + 1 < n ? at[seen + 1] : end) - at[seen];
     const taken = Math.min(length, s.givenBytes - s.readBytes);
@@ -200,7 +207,7 @@ async function run() {
     lookAtReads();
     if (idle && s.readBytes === was) break;  // nothing more it can read
     if (ran === 2 || performance.now() - since > SLICE_MS ||
-        record.kept[0] >= SLICE_LINES) {
+        record.kept[KEPT.reads] >= SLICE_LINES) {
       sliceOf(false);
       ++ahead;
       await drawnEnough();
