@@ -4,7 +4,7 @@
 // line the program wrote. Each function reads step k of session s.
 
 import {named, printable} from './bytes.js';
-import {kindOf, readAt, stepAt} from './session.js';
+import {kindOf, readAt, stepAt, valueOf} from './session.js';
 
 // The steps of step k's token up to k (its first step first).
 function tokenSteps(s, k) {
@@ -27,7 +27,7 @@ export function held(s, k) {
   if (!stepAt(s, k) || !isPop(s, k)) return [];
   return tokenSteps(s, k)
       .filter((j) => isPop(s, j))
-      .map((j) => s.steps.value[j])
+      .map((j) => valueOf(s, j))
       .reverse();
 }
 

@@ -13,7 +13,7 @@ import {isError} from './kinds.js';
 import {LEVELS} from './levels.js';
 import {linkFits} from './links.js';
 import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
-import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
+import {kindOf, lineFrom, readAt, stackAt, stackNow, stepAt, stepCount, textOf} from './session.js';
 
 const GROUP_LINES = 50;   // transcript blocks in one group
 const SHELF_GROUPS = 50;  // groups in one shelf
@@ -30,7 +30,7 @@ const onScreen = () => ({
   tail: null,         // what follows the last shelf: the line, in a long run
   chosenBlock: null,  // the block marked as chosen
   stepper: null,      // what the stepper's line and steps show, as a key
-  node: null,         // the stack as drawn
+  stack: null,        // the stack as drawn, as a key
   held: '',
   expression: '',  // the expressions' step, as a key
 });
@@ -387,7 +387,7 @@ function stepperView(s, v, q) {
     token: step.token,
     k: q - 1 >= read.first ? q - 1 : -1,
     count: q - read.first,
-    node: q > 0 ? s.steps.node[q - 1] : EMPTY_STACK,
+    node: stackAt(s, q - 1),
     marked: step.token + 1,         // the tokens after it are not cut yet
     typed: lineFrom(s, step.read),  // the rest stands as given, uncut
     // whether the line is cut is the program's to tell, at its step
@@ -409,7 +409,7 @@ function drawStepper(st, s, v) {
   $('next').disabled = !stepping || view.k === stepCount(s) - 1;
   $('reset').disabled = !stepping;
   $('scrub').disabled = !stepping || view.count < 2;
-  drawStack(st, view ? view.node : s.node);
+  drawStack(st, view ? view.node : stackNow(s));
   drawHeld(view && view.k >= 0 ? held(s, view.k) : []);
   drawExpression(s, view);
   if (!view) {
@@ -637,8 +637,11 @@ function keepInView(list, item) {
 
 // The top of the stack first, so that the slot that changes is in view.
 function drawStack(st, node) {
-  if (node === drawn.node) return;
-  drawn.node = node;
+  const values = [];
+  for (let n = node; n && n.depth > 0; n = n.below) values.push(n.value);
+  const key = values.join('\n');
+  if (key === drawn.stack) return;
+  drawn.stack = key;
   const items = [];
   for (let n = node; n && n.depth > 0; n = n.below) {
     const li = document.createElement('li');

@@ -55,13 +55,21 @@ export function expressionsAt(s, read, k) {
 // in parts, and the values above it came from the parts before read.
 function lineDepth(s, read) {
   const d = s.reads;
+  // The reads' first steps never go down: read is found by halving.
   let r = 0;
-  while (r < d.line.length &&
-         (d.first.data[r] !== read.first || d.line.data[r] !== read.line))
+  for (let hi = d.line.length; r < hi;) {
+    const mid = (r + hi) >> 1;
+    if (d.first.data[mid] < read.first)
+      r = mid + 1;
+    else
+      hi = mid;
+  }
+  while (r < d.line.length && d.first.data[r] === read.first &&
+         d.line.data[r] !== read.line)
     ++r;
   while (r > 0 && d.line.data[r - 1] === read.line) --r;
   const first = r < d.line.length ? d.first.data[r] : read.first;
-  return first > 0 ? s.steps.node[first - 1].depth : 0;
+  return first > 0 ? s.steps.depth.data[first - 1] : 0;
 }
 
 // An expression's infix text, each operation in parentheses.

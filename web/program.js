@@ -15,7 +15,7 @@ import createCalc from 'calc_web';
 import workerText from 'calc_worker';
 
 import {readKinds} from './kinds.js';
-import {addLines, cutGiven} from './session.js';
+import {addLines, columnsOf, cutGiven, growAhead, keepStacks} from './session.js';
 
 let workerUrl = null;
 let formatter = null;  // the program on the page's thread, once loaded
@@ -68,10 +68,15 @@ export async function loadProgram(s, hooks) {
   return {limits, format};
 }
 
-// Adds a slice from the worker to session s.
+// Adds a slice from the worker to session s: its columns appended as they
+// come, and one pass over its steps to count each read's and to keep the
+// stack every so often (keepStacks); nothing is made per step, and at most
+// one column grows ahead of its need.
 function addSlice(s, slice) {
-  s.out.pushAll(slice.out);
-  for (const echo of slice.echoes) s.echoes.push(echo);
+  for (const part of slice.out) s.out.pushAll(part);
+  const echoes = slice.echoes;
+  for (let i = 0; i < echoes.at.length; ++i)
+    s.echoes.push({at: echoes.at[i], line: echoes.line[i]});
   const reads = s.reads;
   reads.line.pushAll(slice.reads.line);
   reads.first.pushAll(slice.reads.first);
@@ -83,26 +88,19 @@ function addSlice(s, slice) {
   reads.tokenEnd.pushAll(slice.tokens.end);
   const steps = s.steps;
   const from = slice.steps;
-  for (const name of ['read', 'token', 'start', 'end', 'kind', 'pops'])
+  const first = steps.read.length;
+  for (const name
+           of ['read', 'token', 'start', 'end', 'kind', 'pops', 'depth', 'at'])
     steps[name].pushAll(from[name]);
-  for (let i = 0; i < from.read.length; ++i) {
-    const value = slice.values[i];
-    steps.value.push(value);
-    steps.node.push(s.node = stackNow(s.node, from.depth[i], value));
-    ++reads.count.data[from.read[i]];
-  }
+  s.text.pushAll(slice.text);
+  const count = reads.count.data;
+  for (let i = 0; i < from.read.length; ++i) ++count[from.read[i]];
+  keepStacks(s, first);
+  growAhead(columnsOf(s));
   s.readBytes = slice.readBytes;
   s.ended = slice.ended;
   s.closing = slice.closing;
   if (slice.given < s.givenBytes) cutGiven(s, slice.given);
-}
-
-// The program's stack after a step of this value, as a node that shares
-// what is below with the last one. Only a push makes it deeper, by the
-// value it pushed.
-function stackNow(node, depth, value) {
-  while (node.depth > depth) node = node.below;
-  return depth > node.depth ? {depth, value, below: node} : node;
 }
 
 // A slice of a run: drawn, then the worker is told so; the last one ends

@@ -10,10 +10,12 @@
 //     bytes; tokens: where each starts and ends in its read's bytes
 //   steps: each output line of a read: its read, its token (counted within
 //     the read), where it starts and ends in the output, its kind (an index
-//     into the kinds table), the value the bridge gave, for a push the
-//     number of its token's pops that made the value (pops), and the stack
-//     after it as a node {depth, value, below}, shared with the steps around
-//     it
+//     into the kinds table), for a push the number of its token's pops that
+//     made the value (pops), the stack's depth after it, and where its value
+//     begins in text, the values as the program wrote them, one after
+//     another (valueOf reads one); the stack after a step is worked out
+//     from the depths and the values when it is asked (stackAt), from the
+//     stack kept every STACK_EVERY steps (stacks)
 
 import {noKinds} from './kinds.js';
 
@@ -44,6 +46,30 @@ export class Column {
     return this.data.subarray(start, end);
   }
 }
+
+// Doubles the fullest of these columns once they are more than GROW_AT
+// full, as many as GROW_BYTES of copying allow (one at least). Columns that
+// grow together (a step's, the output) would else all double in one task,
+// copying tens of MiB at once in a long run; so they double a few at a
+// time, each before it must (room still doubles a column when it must).
+const GROW_AT = 0.6;
+const GROW_BYTES = 8 << 20;
+export function growAhead(columns) {
+  const full = (c) => c.length / c.data.length;
+  const due = columns.filter((c) => full(c) > GROW_AT)
+                  .sort((a, b) => full(b) - full(a));
+  let copied = 0;
+  for (const c of due) {
+    if (copied > 0 && copied + c.data.byteLength > GROW_BYTES) break;
+    copied += c.data.byteLength;
+    c.room(c.data.length - c.length + 1);
+  }
+}
+
+// Every column of session s.
+export const columnsOf = (s) =>
+    [s.out, s.text, s.stacks.at, s.stacks.slots, ...Object.values(s.reads),
+     ...Object.values(s.steps)];
 
 // The stack before any step.
 export const EMPTY_STACK = {
@@ -84,10 +110,15 @@ export const newSession = () => ({
     end: new Column(Uint32Array),
     kind: new Column(Uint8Array),
     pops: new Column(Uint8Array),
-    value: [],
-    node: [],
+    depth: new Column(Uint8Array),
+    at: new Column(Uint32Array),
   },
-  node: EMPTY_STACK,  // the stack now
+  text: new Column(Uint8Array),
+  // The stack after every STACK_EVERY-th step (steps STACK_EVERY - 1,
+  // 2 * STACK_EVERY - 1...), as the step that pushed each slot's value,
+  // bottom first: those of stack i from at[i] to at[i + 1] in slots.
+  stacks: {at: new Column(Uint32Array), slots: new Column(Int32Array)},
+  pushes: new Int32Array(256),  // the step that pushed each slot, now
   running: false,
   closed: false,  // a restart ended it
   big: false,     // the run is long enough to show its progress and a Stop
@@ -98,14 +129,32 @@ export const newSession = () => ({
   runs: [],     // each input's run when it ended
 });
 
+// A line given: where it starts in the bytes given, and its bytes, a view
+// of the chunk it came in, made only when they are read (a long input has
+// many lines, and few are ever drawn).
+class Line {
+  constructor(chunk, from, end, start) {
+    this.chunk = chunk;
+    this.from = from;
+    this.end = end;
+    this.start = start;
+  }
+  get bytes() {
+    return this.chunk.subarray(this.from, this.end);
+  }
+  // Keeps its first n bytes.
+  cut(n) {
+    this.end = Math.min(this.end, this.from + n);
+  }
+}
+
 // Adds bytes given to the program to session s: its lines, each
 // {start, bytes}, and the bytes kept for links and the exercise file.
 export function addLines(s, bytes) {
   for (let start = 0; start < bytes.length;) {
     const nl = bytes.indexOf(10, start);
     const end = nl < 0 ? bytes.length : nl + 1;
-    s.lines.push(
-        {start: s.givenBytes + start, bytes: bytes.subarray(start, end)});
+    s.lines.push(new Line(bytes, start, end, s.givenBytes + start));
     start = end;
   }
   if (bytes.length > 0) s.given.push(bytes);
@@ -119,7 +168,7 @@ export function cutGiven(s, kept) {
   const lines = s.lines;
   while (lines.length > 0 && lines[lines.length - 1].start >= kept) lines.pop();
   const last = lines[lines.length - 1];
-  if (last) last.bytes = last.bytes.subarray(0, kept - last.start);
+  if (last) last.cut(kept - last.start);
   const given = [];
   for (let at = 0, i = 0; at < kept; at += s.given[i++].length)
     given.push(s.given[i].subarray(0, kept - at));
@@ -130,7 +179,9 @@ export function cutGiven(s, kept) {
 export const stepCount = (s) => s.steps.read.length;
 export const kindOf = (s, k) => s.kinds[s.steps.kind.data[k]].name;
 
-// Step k as an object: {read, token, start, end, kind, value, pops, node}.
+// Step k as an object: {read, token, start, end, kind, value, pops, node},
+// node being the stack after it (see stackAt); value and node are worked
+// out when they are read.
 export function stepAt(s, k) {
   const d = s.steps;
   if (!(k >= 0 && k < d.read.length)) return undefined;
@@ -140,11 +191,73 @@ export function stepAt(s, k) {
     start: d.start.data[k],
     end: d.end.data[k],
     kind: kindOf(s, k),
-    value: d.value[k],
+    get value() {
+      return valueOf(s, k);
+    },
     pops: d.pops.data[k],
-    node: d.node[k]
+    get node() {
+      return stackAt(s, k);
+    }
   };
 }
+
+// Step k's value as its line writes it ('' for a kind with none; the 0 of
+// an empty pop).
+export function valueOf(s, k) {
+  const at = s.steps.at;
+  const end = k + 1 < at.length ? at.data[k + 1] : s.text.length;
+  return String.fromCharCode(...s.text.view(at.data[k], end));
+}
+
+export const STACK_EVERY = 256;
+
+// Adds the steps from step `from` on to the stacks kept of session s: the
+// step that pushed each slot, followed from step to step (only a push
+// makes the stack deeper), and kept after every STACK_EVERY-th step.
+export function keepStacks(s, from) {
+  const depth = s.steps.depth, pushes = s.pushes, stacks = s.stacks;
+  for (let k = from; k < depth.length; ++k) {
+    const d = depth.data[k];
+    if (d > (k > 0 ? depth.data[k - 1] : 0)) pushes[d - 1] = k;
+    if ((k + 1) % STACK_EVERY === 0) {
+      stacks.at.push(stacks.slots.length);
+      stacks.slots.pushAll(pushes.subarray(0, d));
+    }
+  }
+}
+
+// The step that pushed each value on the stack after step k (k < 0: before
+// the first step), bottom first. Each slot holds what the last push into it
+// wrote, the last one after which the stack never fell below it: walking
+// back from k, the first push to the depth still to find; the slots left
+// when the walk reaches the stack kept before k are that stack's.
+function pushesAt(s, k) {
+  const depth = s.steps.depth.data;
+  const kept = Math.floor((k + 1) / STACK_EVERY) - 1;
+  const stop = (kept + 1) * STACK_EVERY - 1;  // the step kept, or -1
+  let m = k >= 0 ? depth[k] : 0;
+  const slots = new Array(m);
+  for (let j = k; j > stop && m > 0; --j)
+    if (depth[j] === m && (j > 0 ? depth[j - 1] : 0) === m - 1) slots[--m] = j;
+  if (m > 0) {
+    const at = s.stacks.at.data[kept];
+    for (let i = 0; i < m; ++i) slots[i] = s.stacks.slots.data[at + i];
+  }
+  return slots;
+}
+
+// The stack after step k (k < 0: before the first step) as nodes from the
+// top down, {depth, value, below}, each value as the trace wrote it.
+export function stackAt(s, k) {
+  let node = EMPTY_STACK;
+  pushesAt(s, k).forEach((j, i) => {
+    node = {depth: i + 1, value: valueOf(s, j), below: node};
+  });
+  return node;
+}
+
+// The stack after the last step.
+export const stackNow = (s) => stackAt(s, stepCount(s) - 1);
 
 // Read r as an object: {bytes, line, tokens: [{start, end}], first, count}.
 export function readAt(s, r) {
@@ -179,8 +292,7 @@ export const textOf = (s, k) =>
     lineDecoder.decode(s.out.view(s.steps.start.data[k], s.steps.end.data[k]));
 
 // The stack before read r's first step.
-export const stackBefore = (s, read) =>
-    read.first > 0 ? s.steps.node[read.first - 1] : EMPTY_STACK;
+export const stackBefore = (s, read) => stackAt(s, read.first - 1);
 
 // The output with each line's echo where a terminal shows it, as chunks.
 export function withEchoes(s) {
@@ -206,8 +318,7 @@ export function lastOutput(s) {
 export function lastAnswer(s, n) {
   for (let k = stepCount(s) - 1; k >= 0; --k) {
     if (s.reads.line.data[s.steps.read.data[k]] < n) break;
-    if (kindOf(s, k) === 'answer')
-      return `the last answer is ${s.steps.value[k]}`;
+    if (kindOf(s, k) === 'answer') return `the last answer is ${valueOf(s, k)}`;
   }
   return 'no line gave an answer';
 }

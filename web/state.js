@@ -14,7 +14,7 @@ import {createReporter} from './lms.js';
 import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
 import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
-import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
+import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
 
 // Input the page runs at once: more would hold too much of the transcript
 // and its steps in the browser's memory. The console takes any size.
@@ -412,7 +412,7 @@ export const check = (guess) => update(() => {
       k, guess ?? '',
       judge(
           guess, {
-            value: s.steps.value[k],
+            value: valueOf(s, k),
             error: isError(s.kinds, kind),
             precision: precisionOf(s.kinds, kind)
           },

@@ -1,13 +1,14 @@
 // The program's side of a session, in a Worker of its own, so that a long
 // run never holds the page's thread: the console program compiled to
 // WebAssembly (calc_web.js, made by em++ from the program's own sources and
-// web/bridge.cpp) reads the bytes the page gives it, and this worker keeps
-// what it wrote and what the bridge said of each read, token and step in a
-// session of its own (session.js), and sends the page what is new, a slice
-// at a time (program.js adds it to the page's session). It computes
-// nothing and cuts no token itself: it splits the input at its line ends to
-// echo each line, as a terminal does, and to hand the program at most one
-// line per read, as a terminal gives it.
+// web/bridge.cpp) reads the bytes the page gives it, and keeps in a record
+// of its own what the bridge saw of each read, token and step; this worker
+// keeps what it wrote, and sends the page what is new, the record copied
+// out, a slice at a time (program.js adds it to the page's session). It
+// computes nothing and cuts no token itself: it splits the input at its
+// line ends to echo each line, as a terminal does. The program reads the
+// input in blocks, as it reads a file, and finds each line in its own
+// buffer; a Stop drops what it has read ahead beyond its line.
 //
 // The page sends {feed: bytes, close} to give input (never during a run),
 // {stop: true} to end a run at the line it reads, {drawn: true} once it
@@ -16,35 +17,36 @@
 
 import createCalc from 'calc_web';
 
-import {addLines, Column, cutGiven, newSession, stepCount} from './session.js';
+import {addLines, Column, cutGiven, newSession} from './session.js';
 
-const SLICE_READS = 128;  // reads of the line reader in one call of the program
-const SLICE_MS = 8;       // and calls made before a slice goes to the page
-const SLICE_LINES = 2000;  // or reads made
-const AHEAD = 2;           // slices sent and not yet drawn before the run waits
+// A call of the program reads SLICE_READS lines at most; a slice goes to the
+// page after calls of SLICE_MS, or SLICE_LINES reads, or once the
+// program's record is full; AHEAD slices sent and not yet drawn make the
+// run wait.
+const SLICE_READS = 1024;
+const SLICE_MS = 8;
+const SLICE_LINES = 8000;
+const AHEAD = 2;
 
 const s = newSession();
-const depths = new Column(Int32Array);  // the stack's depth after each step
-const sent = {
-  out: 0,
-  echoes: 0,
-  reads: 0,
-  bytes: 0,
-  tokens: 0,
-  steps: 0
-};
+let out = [];        // the output since the last slice, as it was written out
+let written = null;  // the program's count of the output it has written out
+let record = null;   // the program's record: {kept, columns}, see readRecord
+let lines = new Column(Int32Array);  // the line each read of the record is in
+// The echoes since the last slice: where each goes in the output, its line.
+let echoes = {at: new Column(Uint32Array), line: new Column(Int32Array)};
+let seen = 0;  // reads of the record looked at
 let ahead = 0;
 let wake = null;  // resolves the wait for the page, when the run waits
 
-// Its standard input: at most one line per read, as a terminal gives it.
-// A line longer than the line reader takes at once may be partly in the
-// program's own buffer when a slice of the run ends; a Stop keeps the rest
-// of that line (see dropUnread).
+// Its standard input: as much as it asks for of the first bytes given, so
+// that it reads a long input in a few large blocks, as from a file. What it
+// has read ahead is in its own buffer when a slice of the run ends; a Stop
+// keeps of it only the rest of the line being read (see dropUnread).
 function readBytes(max) {
   const first = s.queue[0];
   if (!first) return null;
-  const nl = first.indexOf(10);
-  const n = Math.min(max, nl < 0 ? first.length : nl + 1);
+  const n = Math.min(max, first.length);
   if (n === first.length)
     s.queue.shift();
   else
@@ -52,116 +54,123 @@ function readBytes(max) {
   return first.subarray(0, n);
 }
 
+// Its output is kept for the next slice, and counted where the program
+// reads where its lines are. Each block written is the program's copy
+// (wasm/byte_stdio.js), kept as it is; a view of its memory is copied.
 function writeBytes(fd, data) {
-  if (fd === 1)
-    s.out.pushAll(data);
-  else
+  if (fd === 1) {
+    const {buffer, byteOffset, byteLength} = data;
+    out.push(
+        buffer === s.engine.HEAPU8.buffer ?
+            new Uint8Array(buffer.slice(byteOffset, byteOffset + byteLength)) :
+            new Uint8Array(buffer, byteOffset, byteLength));
+    written[0] += data.length;
+  } else {
     console.error(new TextDecoder().decode(data));
+  }
 }
 
-// A line was read (bytes, as the line buffer holds them): its echo goes
-// where the output stands, and its steps begin there.
-function onRead(bytes) {
-  const taken = Math.min(bytes.length, s.givenBytes - s.readBytes);
-  let at = s.lineAt;
-  while (at + 1 < s.lines.length && s.lines[at + 1].start <= s.readBytes) ++at;
-  s.lineAt = at;
-  const line = s.lines[at];
-  if (line && line.start === s.readBytes)
-    s.echoes.push({at: s.out.length, line: at});
-  s.readBytes += taken;
-  s.lineStart = s.out.length;
-  const reads = s.reads;
-  reads.line.push(at);
-  reads.first.push(stepCount(s));
-  reads.count.push(0);
-  reads.token.push(reads.tokenStart.length);
-  reads.at.push(reads.bytes.length);
-  reads.bytes.pushAll(bytes);
+// The program's record (see calc_record in web/bridge.cpp): where its counts
+// and columns are in the program's memory. The counts, in their order:
+const KEPT = {
+  reads: 0,
+  tokens: 1,
+  steps: 2,
+  bytes: 3,
+  text: 4
+};
+function readRecord(engine) {
+  const {kept, columns} =
+      JSON.parse(engine.UTF8ToString(engine._calc_record()));
+  const types = {Int32Array, Uint32Array, Uint16Array, Uint8Array};
+  return {
+    kept: new Int32Array(engine.HEAPU8.buffer, kept, 5),
+    columns: new Map(columns.map(
+        ([name, at, type,
+          count]) => [name, {at, Type: types[`${type}Array`], count}]))
+  };
 }
 
-function onToken(start, end) {
-  s.reads.tokenStart.push(start);
-  s.reads.tokenEnd.push(end);
+// The column of the record by that name, as far as it is kept: a view of
+// the program's memory.
+function kept(name) {
+  const {at, Type, count} = record.columns.get(name);
+  return new Type(s.engine.HEAPU8.buffer, at, record.kept[count]);
 }
 
-// An output line was written, and the bridge has written it out, so that
-// the output ends with it: the kind of step it is, its value and, for a
-// push, how many of its token's pops made it; the stack's depth after it
-// is read from the program.
-function onStep(kind, value, pops = 0) {
-  const end = s.out.length - 1;  // its newline
-  const reads = s.reads;
-  const r = reads.line.length - 1;
-  const steps = s.steps;
-  steps.read.push(r);
-  steps.token.push(reads.tokenStart.length - 1 - reads.token.data[r]);
-  steps.start.push(s.lineStart);
-  steps.end.push(end);
-  steps.kind.push(kind);
-  steps.pops.push(pops);
-  steps.value.push(value);
-  depths.push(s.engine._calc_depth());
-  ++reads.count.data[r];
-  s.lineStart = end + 1;
+// The reads the program has made since the last look: the line each began
+// in, its echo where it began a line (at the output there), and the bytes
+// of input read.
+function lookAtReads() {
+  const n = record.kept[KEPT.reads];
+  if (n === seen) return;
+  const at = kept('reads.at'), outAt = kept('reads.out');
+  const end = n > 0 ? at[0] + record.kept[KEPT.bytes] : 0;
+  for (; seen < n; ++seen) {
+    const length = (seen + 1 < n ? at[seen + 1] : end) - at[seen];
+    const taken = Math.min(length, s.givenBytes - s.readBytes);
+    let line = s.lineAt;
+    while (line + 1 < s.lines.length && s.lines[line + 1].start <= s.readBytes)
+      ++line;
+    s.lineAt = line;
+    if (s.lines[line] && s.lines[line].start === s.readBytes) {
+      echoes.at.push(outAt[seen]);
+      echoes.line.push(line);
+    }
+    s.readBytes += taken;
+    lines.push(line);
+  }
 }
 
 // What is new since the last slice, as copies that move to the page:
-//   out, echoes, reads {line, first, token, at}, bytes (of the reads),
-//   tokens {start, end}, steps {read, token, start, end, kind, pops,
-//   depth}, values (the steps' values);
+//   out: the output, in the blocks written; echoes {at, line};
+//   reads {line, first, token, at}; bytes (of the reads); tokens {start,
+//   end}; steps {read, token, start, end, kind, pops, depth, at}; text: the
+//   steps' values, each from its at on;
 //   readBytes: the input's bytes read so far; given: the bytes of input
 //   kept, which a Stop may have cut; closing: the input ends once they
 //   are read (a Stop undoes it); last: the run has ended (or, the
 //   first time, the program has written its banner and first prompt);
 //   ended: the program has ended its input.
+// The program's record is taken, and starts again empty.
 function sliceOf(last) {
+  lookAtReads();
   const moved = [];
-  const copy = (column, from) => {
-    const part = column.view(from).slice();
+  const copy = (name) => {
+    const part = kept(name).slice();
     moved.push(part.buffer);
     return part;
   };
-  const r = s.reads;
-  const d = s.steps;
+  moved.push(
+      lines.data.buffer, echoes.at.data.buffer, echoes.line.data.buffer,
+      ...out.map((chunk) => chunk.buffer));
   const slice = {
-    out: copy(s.out, sent.out),
-    echoes: s.echoes.slice(sent.echoes),
+    out,
+    echoes: {at: echoes.at.view(), line: echoes.line.view()},
     reads: {
-      line: copy(r.line, sent.reads),
-      first: copy(r.first, sent.reads),
-      token: copy(r.token, sent.reads),
-      at: copy(r.at, sent.reads),
+      line: lines.view(),
+      first: copy('reads.first'),
+      token: copy('reads.token'),
+      at: copy('reads.at'),
     },
-    bytes: copy(r.bytes, sent.bytes),
-    tokens: {
-      start: copy(r.tokenStart, sent.tokens),
-      end: copy(r.tokenEnd, sent.tokens)
-    },
-    steps: {
-      read: copy(d.read, sent.steps),
-      token: copy(d.token, sent.steps),
-      start: copy(d.start, sent.steps),
-      end: copy(d.end, sent.steps),
-      kind: copy(d.kind, sent.steps),
-      pops: copy(d.pops, sent.steps),
-      depth: copy(depths, sent.steps),
-    },
-    values: d.value.slice(sent.steps),
+    bytes: copy('bytes'),
+    tokens: {start: copy('tokens.start'), end: copy('tokens.end')},
+    steps: {},
+    text: copy('text'),
     readBytes: s.readBytes,
     given: s.givenBytes,
     last,
     ended: s.ended,
     closing: s.closing,
   };
-  Object.assign(sent, {
-    out: s.out.length,
-    echoes: s.echoes.length,
-    reads: r.line.length,
-    bytes: r.bytes.length,
-    tokens: r.tokenStart.length,
-    steps: d.read.length,
-  });
+  for (const name
+           of ['read', 'token', 'start', 'end', 'kind', 'pops', 'depth', 'at'])
+    slice.steps[name] = copy(`steps.${name}`);
+  s.engine._calc_taken();
+  out = [];
+  lines = new Column(Int32Array);
+  echoes = {at: new Column(Uint32Array), line: new Column(Int32Array)};
+  seen = 0;
   postMessage(slice, moved);
 }
 
@@ -185,7 +194,6 @@ async function run() {
   s.running = true;
   const engine = s.engine;
   let since = performance.now();
-  let readsBefore = s.reads.line.length;
   while (!s.ended) {
     if (s.stopping) dropUnread();
     // Done when all given is read: bytes handed over may still wait in the
@@ -194,15 +202,16 @@ async function run() {
     if (idle && s.readBytes >= s.givenBytes) break;
     if (s.queue.length === 0 && s.closing) engine._calc_close();
     const was = s.readBytes;
-    s.ended = engine._calc_run(SLICE_READS) === 0;
+    const ran = engine._calc_run(SLICE_READS);
+    s.ended = ran === 0;
+    lookAtReads();
     if (idle && s.readBytes === was) break;  // nothing more it can read
-    if (performance.now() - since > SLICE_MS ||
-        s.reads.line.length - readsBefore >= SLICE_LINES) {
+    if (ran === 2 || performance.now() - since > SLICE_MS ||
+        record.kept[KEPT.reads] >= SLICE_LINES) {
       sliceOf(false);
       ++ahead;
       await drawnEnough();
       since = performance.now();
-      readsBefore = s.reads.line.length;
     }
   }
   if (s.stopping) dropUnread();  // a Stop as the run ended
@@ -211,13 +220,14 @@ async function run() {
 }
 
 // What a Stop ends: the lines given and not begun are gone, as if never
-// given. The line being read runs to its end: its next bytes may already be
-// in the program's own buffer, and would else run as the start of the next
-// line.
+// given, from the queue and from what the program has read ahead. The line
+// being read runs to its end: its next bytes may already be in the
+// program's own buffer, and would else run as the start of the next line.
 function dropUnread() {
   const kept = lineEnd(s.readBytes);
-  let queued =
-      kept - (s.givenBytes - s.queue.reduce((n, q) => n + q.length, 0));
+  const handed = s.givenBytes - s.queue.reduce((n, q) => n + q.length, 0);
+  s.engine._calc_keep_unread(Math.max(0, Math.min(handed, kept) - s.readBytes));
+  let queued = kept - handed;
   const rest = [];
   for (const bytes of s.queue) {
     if (queued <= 0) break;
@@ -249,7 +259,11 @@ onmessage = ({data}) => {
       wake = null;
     }
   } else if (data.stop) {
-    if (s.running) s.stopping = true;
+    if (!s.running) return;
+    s.stopping = true;
+    // The run stops now: the slices still to draw do not hold it up.
+    if (wake) wake();
+    wake = null;
   } else if (data.stack) {
     const values = [];
     for (let i = 0; i < s.engine._calc_depth(); ++i)
@@ -263,8 +277,10 @@ onmessage = ({data}) => {
   }
 };
 
-createCalc({readBytes, writeBytes, onRead, onToken, onStep}).then((engine) => {
+createCalc({readBytes, writeBytes}).then((engine) => {
   s.engine = engine;
+  written = new Uint32Array(engine.HEAPU8.buffer, engine._calc_written(), 1);
+  record = readRecord(engine);
   engine._calc_start();
   sliceOf(true);
 });

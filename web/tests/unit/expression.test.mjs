@@ -33,7 +33,7 @@ describe('Expression/Stack', () => {
     for (let r = 0; r < 3; ++r) {
       const read = readAt(s, r);
       for (let k = read.first - 1; k < read.first + read.count; ++k) {
-        const depth = k < 0 ? 0 : s.steps.node[k].depth;
+        const depth = k < 0 ? 0 : s.steps.depth.data[k];
         assert.equal(at(s, r, k).infix.length, depth, `read ${r}, step ${k}`);
       }
     }
@@ -55,6 +55,11 @@ describe('Expression/Stack', () => {
       // it, what the line before left from an earlier line
       [
         [LINES.sevenEight, LINES.cutSeven, LINES.cutRest], 2, 9,
+        {infix: ['7', '(7 + 2)'], leaves: [['7', 'earlier'], ['7', 'part']]}
+      ],
+      // and so with lines after it
+      [
+        [LINES.sevenEight, LINES.cutSeven, LINES.cutRest, LINES.unknown], 2, 9,
         {infix: ['7', '(7 + 2)'], leaves: [['7', 'earlier'], ['7', 'part']]}
       ],
       [[LINES.fiveMinus], 0, 3, {infix: ['(0 - 5)'], leaves: [['0', 'empty']]}],

@@ -1,11 +1,11 @@
 // Sessions made by hand, as the program and its bridge fill them for a few
 // lines (the steps written from the native program's trace of each line,
 // the tokens from its scanner), for the pure modules that read a session.
-import {newSession} from '../../session.js';
+import {keepStacks, newSession} from '../../session.js';
 
 // The bridge's table of the kinds of step (web/bridge.cpp), as calc_kinds
 // gives it.
-const KINDS = [
+export const KINDS = [
   {name: 'push', error: false, precision: 6},
   {name: 'full', error: true, precision: 6},
   {name: 'pop', error: false, precision: 6},
@@ -49,13 +49,12 @@ export function sessionOf(reads) {
       s.steps.kind.push(KINDS.findIndex((k) => k.name === kind));
       s.steps.pops.push(kind === 'push' || kind === 'full' ? pops : 0);
       if (kind === 'pop' || kind === 'empty') ++pops;
-      s.steps.value.push(value);
-      let node = {depth: 0, value: '', below: null};
-      for (const v of stack)
-        node = {depth: node.depth + 1, value: v, below: node};
-      s.steps.node.push(node);
+      s.steps.depth.push(stack.length);
+      s.steps.at.push(s.text.length);
+      s.text.pushAll(encoder.encode(value));
     }
   });
+  keepStacks(s, 0);
   return s;
 }
 
