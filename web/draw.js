@@ -14,7 +14,7 @@ import {LEVELS} from './levels.js';
 import {linkFits} from './links.js';
 import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
 import {EMPTY_STACK, kindOf, lineFrom, readAt, stepAt, stepCount, textOf} from './session.js';
-import {chooseLine, drawTranscript as appendTranscript, shifted} from './transcript.js';
+import {chooseLine, drawTranscript as appendTranscript, placeSoon, shifted} from './transcript.js';
 
 // What is drawn of a session, from its start, beside its transcript
 // (transcript.js).
@@ -53,6 +53,7 @@ export function render(st) {
   drawNotes(s, v);
   doEffects(s, v);
   if (added && v.follow) scrollToEnd(s, v);
+  if (added) placeSoon();
 }
 
 // Whether the transcript is scrolled where the renderer last put it (its

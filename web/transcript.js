@@ -9,7 +9,7 @@
 // when it comes near the view and emptied again once it is far, so that
 // the page holds a few shelves' blocks however long the session. The last
 // shelf is always built, as is the one holding the chosen line; a session
-// of WHOLE_SHELVES shelves or fewer is built whole. The browser's own
+// of WHOLE_LINES lines or fewer is built whole. The browser's own
 // search (Ctrl-F) finds only the text of the shelves built: Save output
 // has it all.
 //
@@ -20,10 +20,10 @@
 import {$, typingLine} from './dom.js';
 import {Column} from './session.js';
 
-const GROUP_LINES = 50;   // blocks in one group
-const SHELF_GROUPS = 20;  // groups in one shelf
+const GROUP_LINES = 50;  // blocks in one group
+const SHELF_GROUPS = 5;  // groups in one shelf
 const SHELF_BLOCKS = GROUP_LINES * SHELF_GROUPS;
-const WHOLE_SHELVES = 2;  // a session of no more shelves is built whole
+const WHOLE_LINES = 2000;  // a session of no more lines is built whole
 const TAB_COLUMNS = 8;
 // The most a placeholder far from the view stands for (px): the browser
 // lays out no element taller than about 2^25 px, less than the text of a
@@ -62,7 +62,7 @@ const drawn = onScreen();
 const shelfOf = (b) => Math.floor(b / SHELF_BLOCKS);
 const blockCount = () => drawn.starts.length;
 const lastShelf = () => drawn.shelves.length - 1;
-const lazy = () => blockCount() > WHOLE_SHELVES * SHELF_BLOCKS;
+const lazy = () => blockCount() > WHOLE_LINES + 1;
 
 // The output of block b ends where the next block begins, the last block's
 // where what is drawn ends.
@@ -84,12 +84,12 @@ export function drawTranscript(s, end, follow) {
     return drawn.outAt !== before;
   }
   const last = shelfOf(blockCount() - 1);
-  // The last shelf stays built if it may still be in view (it comes just
-  // before the new last, or the reader is not at the end), or holds the
-  // chosen line.
-  const keep = !lazy() || last - oldLast < 2 || !follow || holdsChosen(oldLast);
-  // (one not kept goes on, its last blocks missing, until placeShelves
-  // empties it: it is far, and then moves the view by its change)
+  // The last shelf gets its new blocks while it stays the last, or the
+  // reader is not at the end, or it holds the chosen line. Else it goes
+  // on, its last blocks missing, until placeShelves empties it (and builds
+  // it again if the new last shelf is short enough to leave it in view)
+  // before the frame is drawn.
+  const keep = last === oldLast || !lazy() || !follow || holdsChosen(oldLast);
   if (keep)
     endBlock(s, drawn.starts.data[from]);
   else
@@ -99,7 +99,6 @@ export function drawTranscript(s, end, follow) {
   for (let b = from; b < blockCount(); ++b)
     if (drawn.shelves[shelfOf(b)].built) place(b, newBlock(s, b));
   // The shelves that may be emptied now: far?
-  placeSoon();
   keepLineAtEnd(s);
   return true;
 }
@@ -230,7 +229,8 @@ function newShelf(k, built) {
   drawn.tail.before(el);
   drawn.shelves.push({el, built: true});
   drawn.placing.add(k);
-  if (!built) empty(k, shelfHeight(k));
+  // (at the end, below the view: no height it takes moves what is in view)
+  if (!built) empty(k, Math.min(shelfHeight(k), PLACEHOLDER_MAX));
 }
 
 // Shelf k as a placeholder of the height given.
@@ -252,6 +252,7 @@ function fill(k) {
   const shelf = drawn.shelves[k];
   shelf.built = true;
   drawn.placing.add(k);
+  shelf.el.replaceChildren();  // (a shelf that misses its last blocks)
   shelf.el.classList.remove('far');
   shelf.el.style.height = '';
   const to = Math.min((k + 1) * SHELF_BLOCKS, blockCount());
@@ -268,7 +269,9 @@ function fill(k) {
 // stays where it was.
 let shiftedTo = -1;
 let placing = false;
-function placeSoon() {
+// (render() asks for it after it has asked for the end to be scrolled to,
+// so that the shelves are placed where the view is then)
+export function placeSoon() {
   if (placing) return;
   placing = true;
   requestAnimationFrame(() => {
@@ -279,44 +282,43 @@ function placeSoon() {
 $('transcript').addEventListener('scroll', placeSoon, {passive: true});
 
 function placeShelves() {
-  const view = $('transcript').getBoundingClientRect();
+  const t = $('transcript');
+  const view = t.getBoundingClientRect(), from = t.scrollTop;
   const margin = NEAR * view.height;
-  const top = view.top - margin, bottom = view.bottom + margin;
+  const near = (at) =>
+      at.bottom >= view.top - margin && at.top <= view.bottom + margin;
   const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
-  for (const k of drawn.stale)
-    change(k, view, () => empty(k, Math.min(shelfHeight(k), PLACEHOLDER_MAX)));
-  drawn.stale.clear();
-  // the first shelf that ends below the top of the margin
+  const redo = (k) => !drawn.shelves[k].built || drawn.stale.has(k);
+  // What to change, from where each shelf stands before any change: the
+  // shelves near the view from the first that ends below the margin's top.
+  const fills = [], empties = [];
   let lo = 0, hi = lastShelf();
   while (lo < hi) {
     const mid = (lo + hi) >> 1;
-    if (box(mid).bottom < top)
+    if (box(mid).bottom < view.top - margin)
       lo = mid + 1;
     else
       hi = mid;
   }
-  for (let k = lo; k <= lastShelf() && box(k).top <= bottom; ++k)
-    if (!drawn.shelves[k].built) change(k, view, () => fill(k));
+  for (let k = lo; k <= lastShelf() && near(box(k)); ++k)
+    if (redo(k)) fills.push([k, box(k)]);
   for (const k of drawn.placing) {
     const at = box(k);
-    if (at.bottom >= top && at.top <= bottom) continue;  // near
-    const shelf = drawn.shelves[k];
-    if (!shelf.built || mayEmpty(k))
-      change(
-          k, view, () => empty(k, Math.min(shelfHeight(k), PLACEHOLDER_MAX)));
+    if (!near(at) && (redo(k) || mayEmpty(k))) empties.push([k, at]);
   }
-}
-
-// Changes shelf k: if it begins above the view, the view moves by what
-// its height changed.
-function change(k, view, how) {
-  const el = drawn.shelves[k].el, t = $('transcript');
-  const was = el.getBoundingClientRect(), from = t.scrollTop;
-  how();
-  if (was.top >= view.top) return;
-  // (from the scroll before: a shelf that shrinks at the end has already
-  // brought it up with the end)
-  t.scrollTop = from + el.offsetHeight - was.height;
+  // The changes, and the view moved by those above it.
+  let by = 0;
+  for (const [k, at] of empties) {
+    const height = Math.min(shelfHeight(k), PLACEHOLDER_MAX);
+    empty(k, height);
+    if (at.top < view.top) by += height - at.height;
+  }
+  for (const [k] of fills) fill(k);
+  drawn.stale.clear();
+  for (const [k, at] of fills)
+    if (at.top < view.top) by += box(k).height - at.height;
+  if (by === 0) return;
+  t.scrollTop = from + by;
   shiftedTo = t.scrollTop;
 }
 
