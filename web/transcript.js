@@ -14,8 +14,8 @@
 // has it all.
 //
 // Nothing here changes the state: `drawn` is the renderer's own record of
-// what is on screen, and the watcher of the shelves fills and empties them
-// from the session that render() last drew.
+// what is on screen, and placeShelves, a frame after a render or a scroll,
+// fills and empties the shelves from the session that render() last drew.
 
 import {$, typingLine} from './dom.js';
 import {Column} from './session.js';
@@ -25,12 +25,11 @@ const SHELF_GROUPS = 5;  // groups in one shelf
 const SHELF_BLOCKS = GROUP_LINES * SHELF_GROUPS;
 const WHOLE_LINES = 2000;  // a session of no more lines is built whole
 const TAB_COLUMNS = 8;
-// The most a placeholder far from the view stands for (px): the browser
-// lays out no element taller than about 2^25 px, less than the text of a
-// long session takes. A placeholder is made (in render) of its text's
-// height, and the watcher shrinks it; a shelf filled, emptied or shrunk
-// above the view moves the view by what its height changed, so that what
-// is in view stays where it was.
+// The most a placeholder stands for (px): the browser lays out no element
+// taller than about 2^25 px, less than the text of a long session takes.
+// Placeholders are of their text's height up to it; one filled, emptied or
+// shrunk above the view moves the view by what its height changed, so that
+// what is in view stays where it was.
 const PLACEHOLDER_MAX = 16384;
 const NEAR = 2;  // views above and below the view a shelf is built in
 
@@ -98,7 +97,6 @@ export function drawTranscript(s, end, follow) {
   for (let k = oldLast + 1; k <= last; ++k) newShelf(k, k === last || !lazy());
   for (let b = from; b < blockCount(); ++b)
     if (drawn.shelves[shelfOf(b)].built) place(b, newBlock(s, b));
-  // The shelves that may be emptied now: far?
   keepLineAtEnd(s);
   return true;
 }
@@ -181,6 +179,7 @@ function endBlock(s, at) {
   text.deleteData(cut, text.length - cut);
 }
 
+// Adds the output up to end to the last block.
 function appendOutput(s, end) {
   if (end <= drawn.outAt) return;
   drawn.text.appendData(
@@ -246,8 +245,9 @@ function empty(k, height) {
     drawn.placing.delete(k);
 }
 
-// Builds placeholder k's blocks, from the session: none of them is the
-// last, which the last shelf, always built, holds.
+// Builds shelf k's blocks from the session, anew if it was built and
+// misses its last blocks: none of them is the last block, which the last
+// shelf, always built, holds.
 function fill(k) {
   const shelf = drawn.shelves[k];
   shelf.built = true;
@@ -262,20 +262,20 @@ function fill(k) {
 }
 
 // Where the shelves stand to the view, once a frame after a scroll or a
-// render that changed them: those near it are built, and those far from it
-// emptied (but the last and the chosen line's) or, made in render() of
-// their text's height, shrunk to PLACEHOLDER_MAX. A shelf changed above the
-// view moves the view by what its height changed, so that what is in view
-// stays where it was.
+// render: those near it (NEAR views above and below) are built, and those
+// far from it emptied, but the last and the chosen line's, as are those a
+// long run left missing their last blocks. A shelf changed above the view
+// moves the view by what its height changed, so that what is in view stays
+// where it was.
 let shiftedTo = -1;
-let placing = false;
+let placePending = false;
 // (render() asks for it after it has asked for the end to be scrolled to,
 // so that the shelves are placed where the view is then)
 export function placeSoon() {
-  if (placing) return;
-  placing = true;
+  if (placePending) return;
+  placePending = true;
   requestAnimationFrame(() => {
-    placing = false;
+    placePending = false;
     if (drawn.session) placeShelves();
   });
 }
@@ -348,7 +348,8 @@ export function chooseLine(n) {
   const b = blockOfLine(n);
   if (b > 0) {
     const k = shelfOf(b);
-    if (!drawn.shelves[k].built) fill(k);
+    // (built anew if a long run left it missing its last blocks)
+    if (!drawn.shelves[k].built || drawn.stale.delete(k)) fill(k);
     const group =
         drawn.shelves[k]
             .el.children[Math.floor(b / GROUP_LINES) - k * SHELF_GROUPS];
