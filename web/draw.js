@@ -14,23 +14,13 @@ import {LEVELS} from './levels.js';
 import {linkFits} from './links.js';
 import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
 import {kindOf, lineFrom, readAt, stackAt, stackNow, stepAt, stepCount, textOf} from './session.js';
+import {chooseLine, drawTranscript as appendTranscript, placeSoon, shifted} from './transcript.js';
 
-const GROUP_LINES = 50;   // transcript blocks in one group
-const SHELF_GROUPS = 50;  // groups in one shelf
-const echoDecoder = new TextDecoder();
-
-// What is drawn of a session, from its start.
+// What is drawn of a session, from its start, beside its transcript
+// (transcript.js).
 const onScreen = () => ({
-  outAt: 0,   // output bytes in the transcript
-  echoAt: 0,  // echoes in it
-  decoder: new TextDecoder(),
-  text: null,         // the text node output goes to
-  blocks: [],         // each line's block
-  block: null,        // the last block
-  tail: null,         // what follows the last shelf: the line, in a long run
-  chosenBlock: null,  // the block marked as chosen
-  stepper: null,      // what the stepper's line and steps show, as a key
-  stack: null,        // the stack as drawn, as a key
+  stepper: null,  // what the stepper's line and steps show, as a key
+  stack: null,    // the stack as drawn, as a key
   held: '',
   expression: '',  // the expressions' step, as a key
 });
@@ -63,11 +53,13 @@ export function render(st) {
   drawNotes(s, v);
   doEffects(s, v);
   if (added && v.follow) scrollToEnd(s, v);
+  if (added) placeSoon();
 }
 
-// Whether the transcript is scrolled where the renderer last put its end:
-// a scroll to there is the renderer's, not the reader's.
-export const pinned = (t) => t.scrollTop === drawn.pinnedAt;
+// Whether the transcript is scrolled where the renderer last put it (its
+// end, or where a shelf built or emptied above the view left what is in
+// view): a scroll to there is the renderer's, not the reader's.
+export const pinned = (t) => t.scrollTop === drawn.pinnedAt || shifted(t);
 
 // The one-shot effects the page asked for since the last render, in order:
 // each is done once, after what is drawn has changed.
@@ -142,113 +134,14 @@ function keepFocus(button) {
 
 // --- The console ----------------------------------------------------------
 
-// Appends what the program wrote since the last render; a new block at each
-// line's echo. Returns whether anything was added.
+// Appends what the program wrote since the last render, in predict mode
+// only up to the step being asked. Returns whether anything was added.
 function drawTranscript(s, v) {
-  const t = $('transcript');
-  if (drawn.session !== s) {
-    Object.assign(drawn, {session: s}, onScreen());
-    const head = document.createElement('div');
-    drawn.text = document.createTextNode('');
-    head.append(drawn.text);
-    drawn.tail = document.createElement('div');
-    drawn.tail.className = 'tail';
-    t.replaceChildren(newShelf(newGroup(head)), drawn.tail);
-    drawn.block = head;
-  }
-  const before = drawn.outAt;
-  // In predict mode, output up to the step being asked.
+  if (drawn.session !== s) Object.assign(drawn, {session: s}, onScreen());
   const revealed = revealedOf(v.predict, stepCount(s));
   const end =
       revealed < stepCount(s) ? s.steps.start.data[revealed] : s.out.length;
-  while (drawn.echoAt < s.echoes.length && s.echoes[drawn.echoAt].at <= end) {
-    const echo = s.echoes[drawn.echoAt++];
-    // The prompt's line goes with the echo, into the new block.
-    const nl = s.out.view(drawn.outAt, echo.at).lastIndexOf(10);
-    appendOutput(s, nl < 0 ? drawn.outAt : drawn.outAt + nl + 1);
-    const prompt = echoDecoder.decode(s.out.view(drawn.outAt, echo.at));
-    drawn.outAt = echo.at;
-    startBlock(echo.line, prompt, s.lines[echo.line].bytes);
-  }
-  appendOutput(s, end);
-  keepLineAtEnd(s);
-  return drawn.outAt !== before;
-}
-
-function appendOutput(s, end) {
-  if (end <= drawn.outAt) return;
-  drawn.text.appendData(
-      drawn.decoder.decode(s.out.view(drawn.outAt, end), {stream: true}));
-  drawn.outAt = end;
-}
-
-// A new block for line n, beginning with the prompt it was typed at and its
-// echo, so that the two stand on one line, as on a terminal. Blocks go into
-// groups of GROUP_LINES, and groups into shelves of SHELF_GROUPS, so that a
-// new one is laid out beside a few others, groups out of view not at all,
-// and the groups of shelves far from the view are not even watched: a
-// frame's work grows with the shelves, not with the lines.
-function startBlock(n, prompt, echo) {
-  const block = document.createElement('div');
-  block.className = 'entry';
-  block.dataset.line = String(n + 1);
-  // A prompt already drawn (in an earlier render) moves from the end of the
-  // block before.
-  const before = drawn.text.data;
-  if (before !== '' && !before.endsWith('\n'))
-    block.append(drawn.text.splitText(before.lastIndexOf('\n') + 1));
-  drawn.text = document.createTextNode('');
-  block.append(prompt + echoDecoder.decode(echo), drawn.text);
-  const shelf = drawn.tail.previousElementSibling;
-  const group = shelf.lastElementChild;
-  if (group.childElementCount < GROUP_LINES)
-    group.append(block);
-  else if (shelf.childElementCount < SHELF_GROUPS)
-    shelf.append(newGroup(block));
-  else
-    drawn.tail.before(newShelf(newGroup(block)));
-  drawn.blocks[n] = block;
-  drawn.block = block;
-}
-
-const newGroup = (block) => {
-  const group = document.createElement('div');
-  group.className = 'group';
-  group.append(block);
-  return group;
-};
-
-// Shelves far from the view are marked far: their groups are then hidden
-// (style.css), and the browser no longer watches each of them at every
-// frame, only this one watcher each shelf.
-let shelves = null;
-function watchShelf(shelf) {
-  shelves ??= new IntersectionObserver((entries) => {
-    for (const e of entries)
-      e.target.classList.toggle('far', !e.isIntersecting);
-  }, {root: $('transcript'), rootMargin: '200% 0px'});
-  shelves.observe(shelf);
-}
-
-const newShelf = (group) => {
-  const shelf = document.createElement('div');
-  shelf.className = 'shelf';
-  shelf.append(group);
-  watchShelf(shelf);
-  return shelf;
-};
-
-// The typed line stands behind the last prompt, in the last block, and keeps
-// the focus when it moves there. During a long run it waits below the last
-// block, in the transcript's tail, which stays the last: moving the focused
-// line at each slice would make the browser lay out at once what the slice
-// added.
-function keepLineAtEnd(s) {
-  const to = s.running && s.big ? drawn.tail : drawn.block;
-  if (to.lastChild === typingLine) return;
-  const focused = document.activeElement === typingLine;
-  to.append(typingLine);
-  if (focused) typingLine.focus({preventScroll: true});
+  return appendTranscript(s, end, v.follow);
 }
 
 // A phone's keyboard may cover the typing line where the browser does not
@@ -425,7 +318,7 @@ function drawStepper(st, s, v) {
                       'Type 3 4 + and press Enter, or pick an example');
     setText($('chosen-no'), '–');
     setText($('step-pos'), 'No line yet.');
-    chooseBlock(null);
+    chooseLine(-1);
     return;
   }
   delete $('step-title').parentElement.dataset.empty;
@@ -456,7 +349,7 @@ function drawStepper(st, s, v) {
   setText($('caption'), k >= 0 ? caption(s, k) : '');
   setText($('chosen-no'), String(read.line + 1));
   setText($('step-pos'), view.pos);
-  chooseBlock(drawn.blocks[read.line] || null);
+  chooseLine(read.line);
   // Last, after every change, so that this frame lays the page out once.
   if (moved && stepping)
     keepInView($('steps'), $('steps').querySelector('[aria-current]'));
@@ -514,13 +407,6 @@ function drawLearner(st) {
   field.readOnly = st.course !== null;
   if (document.activeElement !== field && field.value !== st.learner)
     field.value = st.learner;
-}
-
-function chooseBlock(block) {
-  if (block === drawn.chosenBlock) return;
-  if (drawn.chosenBlock) drawn.chosenBlock.classList.remove('chosen');
-  if (block) block.classList.add('chosen');
-  drawn.chosenBlock = block;
 }
 
 // The chosen line, whole: its tokens, each where the scanner cut it, the

@@ -1,7 +1,9 @@
 // The page's speed in headless Chromium (make web-bench), beside the native
-// program on the same input. Prints, asserts nothing:
+// program on the same input. Prints, and checks only that the run's last line
+// is on screen at its end:
 //   - a 2 MiB file of ordinary lines: the time from opening it to the frame
-//     that shows its last line, the native program's time on the same file
+//     that shows its last line (which it checks is on screen), the blocks
+//     built then, the native program's time on the same file
 //     (the best of 3) and the ratio; the longest main-thread task during the
 //     page's run (PerformanceObserver, longtask);
 //   - the ms a typed line costs at line 1,000 and at line 100,000, to the
@@ -84,6 +86,15 @@ async function timed(page, startInput, arg) {
 
 const openText = ([text, name]) => calcPage.openFile(new File([text], name));
 
+// Whether line n's block is built and within the transcript's view.
+const lastLineShown = (page, n) => page.evaluate((n) => {
+  const block = document.querySelector(`#transcript [data-line="${n}"]`);
+  if (!block) return false;
+  const view = document.getElementById('transcript').getBoundingClientRect();
+  const at = block.getBoundingClientRect();
+  return at.bottom > view.top && at.top < view.bottom;
+}, n);
+
 // The native program on the same file, from a file on its stdin.
 function nativeMs() {
   const dir = mkdtempSync(path.join(os.tmpdir(), 'calc-bench-'));
@@ -105,9 +116,12 @@ function nativeMs() {
 const nativeFileMs = nativeMs();
 const opened = await fresh();
 const fileMs = await timed(opened, openText, [fileText, 'exercises.txt']);
-const shown = await opened.evaluate(
+const built = await opened.evaluate(
     () => document.querySelectorAll('[data-line]').length);
-console.log(`2 MiB file (${fileLines} lines, ${shown} shown): page ${
+if (!(await lastLineShown(opened, fileLines)))
+  throw new Error(`line ${fileLines} is not on screen at the end of the run`);
+console.log(`2 MiB file (${fileLines} lines, ${
+    built} blocks built, the last on screen): page ${
     (fileMs / 1000).toFixed(2)} s, native ${
     (nativeFileMs / 1000).toFixed(3)} s, ${
     (fileMs / nativeFileMs).toFixed(1)}x native; longest task ${
@@ -184,7 +198,13 @@ const clicked =
 if (clicked) await busy.waitForFunction(() => window.stopLatency !== undefined);
 const keys = await busy.evaluate(() => keyLatency);
 const stopped =
-    await busy.evaluate(() => document.querySelectorAll('[data-line]').length);
+    // (the last block drawn: the blocks before it may be placeholders)
+    await busy.evaluate(
+        () => Number(
+            [...document.querySelectorAll('#transcript [data-line]')]
+                .pop()
+                ?.dataset.line ??
+            0));
 console.log(`while a 2 MiB file runs: key ${
     Math.max(...keys).toFixed(0)} ms (worst of ${keys.length}), Stop ${
     clicked ? (await busy.evaluate(() => stopLatency)).toFixed(0) + ' ms' :

@@ -9,7 +9,7 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
-import {close, here, idle, open, page, pageUrl, type, useBrowser} from './helpers.mjs';
+import {close, here, idle, native, open, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
 
@@ -263,4 +263,161 @@ describe('Drawing/Phone', () => {
         }
         await close();
       });
+});
+
+// A long session, pasted: line i multiplies i by a digit, so that each
+// line's block says something of its own.
+const LONG_LINES = 20000;
+const longLines = (n) =>
+    Array.from({length: n}, (_, i) => `${i + 1} ${i % 9 + 1} *`);
+const PROMPT = 'input > ';
+
+// What the native program writes for these lines, as a terminal shows it
+// (each line's echo behind its prompt), cut into blocks: blocks[0] what
+// comes before the first prompt, blocks[n] line n's.
+function nativeBlocks(lines) {
+  const parts = native(lines.map((l) => l + '\n').join('')).split(PROMPT);
+  return [
+    parts[0], ...lines.map((line, i) => PROMPT + line + '\n' + parts[i + 1])
+  ];
+}
+
+async function pasteLong(n) {
+  const lines = longLines(n);
+  await page.evaluate((text) => calcPage.paste(text), lines.join('\n') + '\n');
+  await idle();
+  await frames(3);
+  return lines;
+}
+
+const frames = (n) => page.evaluate(async (n) => {
+  for (let i = 0; i < n; ++i) await new Promise(requestAnimationFrame);
+}, n);
+
+// The transcript's scroll moved by `by` px (or to `to`), and a few frames
+// for the shelves to be placed.
+async function scrollBy(by, to) {
+  await page.evaluate(([by, to]) => {
+    const t = document.getElementById('transcript');
+    t.scrollTop = to ?? t.scrollTop + by;
+  }, [by, to]);
+  await frames(3);
+}
+
+// Where line n's block stands below the top of the transcript's view (px),
+// and its text; null if it is not built.
+const blockAt = (n) => page.evaluate((n) => {
+  const block = document.querySelector(`#transcript [data-line="${n}"]`);
+  if (!block) return null;
+  const view = document.getElementById('transcript').getBoundingClientRect();
+  const box = block.getBoundingClientRect();
+  return {
+    top: box.top - view.top,
+    bottom: box.bottom - view.top,
+    text: block.textContent
+  };
+}, n);
+
+// The first line of the first shelf built, and how many placeholders
+// there are.
+const firstBuilt = () => page.evaluate(() => {
+  const shelf = document.querySelector('#transcript > .shelf:not(.far)');
+  return {
+    line: Number(shelf.querySelector('[data-line]').dataset.line),
+    far: document.querySelectorAll('#transcript > .shelf.far').length
+  };
+});
+
+describe('Drawing/Long transcript', () => {
+  test(
+      'a long session scrolled to its top shows its first lines as the native program wrote them',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        const blocks = nativeBlocks(await pasteLong(LONG_LINES));
+        assert.ok((await firstBuilt()).far > 0, 'no placeholder: all built');
+        await scrollBy(0, 0);
+        // the text of the shelves built from the top, up to the first
+        // placeholder
+        const {shown, lines} = await page.evaluate(() => {
+          const parts = [];
+          let lines = 0;
+          for (const shelf of document.querySelectorAll(
+                   '#transcript > .shelf')) {
+            if (shelf.classList.contains('far')) break;
+            parts.push(shelf.textContent);
+            lines += shelf.querySelectorAll('[data-line]').length;
+          }
+          return {shown: parts.join(''), lines};
+        });
+        assert.ok(lines >= 200, `${lines} lines built at the top`);
+        assert.equal(shown, blocks.slice(0, lines + 1).join(''));
+        await close();
+      });
+
+  test(
+      'scrolled up through the middle, the line at the top stays put as the lines above it are built',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        const blocks = nativeBlocks(await pasteLong(LONG_LINES));
+        await scrollBy(0, 2e6);  // into the middle
+        let {line} = await firstBuilt();
+        for (let i = 0; i < 3; ++i) {
+          // the first line built to the top of the view: the placeholder
+          // above it is near the view, and built in the next frame
+          const at = await blockAt(line);
+          await scrollBy(at.top);
+          const top = await blockAt(line);
+          assert.ok(Math.abs(top.top) < 1, `line ${line} at ${top.top}`);
+          await frames(3);
+          const now = await blockAt(line), above = await blockAt(line - 1);
+          assert.ok(
+              Math.abs(now.top - top.top) < 1,
+              `line ${line} moved from ${top.top} to ${now.top}`);
+          assert.ok(above, `line ${line - 1} above it is not built`);
+          assert.ok(Math.abs(above.bottom - now.top) < 1);
+          assert.equal(now.text, blocks[line]);
+          assert.equal(above.text, blocks[line - 1]);
+          const next = (await firstBuilt()).line;
+          assert.ok(next < line, `nothing built above line ${line}`);
+          line = next;
+        }
+        await close();
+      });
+
+  test(
+      'a line chosen with the keyboard in a shelf far from the view is built',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        const blocks = nativeBlocks(await pasteLong(LONG_LINES));
+        // the last line of the first shelf, and the first of the next
+        await scrollBy(0, 0);
+        await page.locator('#transcript [data-line="249"]').click();
+        await scrollBy(0, 1e9);
+        assert.equal(await blockAt(250), null, 'line 250 is built at the end');
+        await page.locator('#transcript').focus();
+        await page.keyboard.press('ArrowDown');
+        assert.equal(await page.locator('#chosen-no').textContent(), '250');
+        const chosen = page.locator('#transcript .entry.chosen');
+        assert.equal(await chosen.getAttribute('data-line'), '250');
+        assert.equal(await chosen.textContent(), blocks[250]);
+        await chosen.scrollIntoViewIfNeeded();
+        await frames(3);
+        const at = await blockAt(250);
+        assert.ok(at.top >= 0 && at.top < 416, `line 250 at ${at.top}`);
+        assert.equal(at.text, blocks[250]);
+        await close();
+      });
+
+  test('100,000 lines leave the page a few elements', async () => {
+    await open(pageUrl, DESKTOP);
+    await pasteLong(100000);
+    const count = await page.evaluate(
+        () => ({
+          all: document.getElementsByTagName('*').length,
+          lines: document.querySelectorAll('#transcript [data-line]').length
+        }));
+    assert.ok(count.all < 2500, `${count.all} elements`);
+    assert.ok(count.lines <= 1000, `${count.lines} lines built`);
+    await close();
+  });
 });

@@ -315,10 +315,13 @@ describe('Page/Input', () => {
         await page.keyboard.press('Enter');
         await page.locator('#stop').click();
         await idle();
+        // (the last block built is the last line's: those far from the view
+        // are placeholders)
         const blocks = page.locator('#transcript [data-line]');
         const count = await blocks.count();
-        assert.ok(
-            count < lines + 1, `the Stop stopped nothing: ${count} lines`);
+        const ran =
+            Number(await blocks.nth(count - 1).getAttribute('data-line'));
+        assert.ok(ran < lines + 1, `the Stop stopped nothing: ${ran} lines`);
         const last = await blocks.nth(count - 1).textContent();
         assert.ok(
             last.startsWith('input > 100 200 +\n') &&
@@ -663,9 +666,12 @@ describe('Page/AsAPerson', () => {
         await page.waitForSelector('body[data-state=running]');
         await drop({text: '1 2 +\n3 4 +\n5 6 +\n'});
         await idle();
+        // (the last block built is the last line's: those far from the view
+        // are placeholders)
         const blocks = page.locator('#transcript [data-line]');
         const count = await blocks.count();
-        assert.equal(count, 150003);
+        assert.equal(
+            await blocks.nth(count - 1).getAttribute('data-line'), '150003');
         const last = [];
         for (let i = count - 3; i < count; ++i)
           last.push((await blocks.nth(i).textContent()).split('\n')[0]);
