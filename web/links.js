@@ -71,17 +71,9 @@ export const tabLink = (key, {end = false, exercise = false}) =>
 // small share of a line (16 ms); the cost grows with the length.
 export const ADDRESS_BYTES = 16 * 1024;
 
-// A key of the input kept by a tab: letters and digits, as newTabKey makes.
+// A key of the input kept by a tab: letters and digits (tab-input.js
+// makes them).
 export const isTabKey = (text) => /^[0-9a-z]{1,32}$/.test(text);
-
-// A new key for a tab's input: 10 random letters and digits.
-export function newTabKey() {
-  const word = new Uint32Array(2);
-  crypto.getRandomValues(word);
-  return (word[0].toString(36) + word[1].toString(36))
-      .padStart(10, '0')
-      .slice(-10);
-}
 
 // The input a tab keeps: chunk n holds its bytes from n * TAB_CHUNK, up to
 // TAB_CHUNK of them, one character (U+0000 to U+00FF) a byte. A line

@@ -8,13 +8,13 @@
 import {render} from './draw.js';
 import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
-import {ADDRESS_BYTES, base64Chunks, linkFits, linkOfBase64, MAX_LINK, newTabKey, parseLink, tabLink} from './links.js';
+import {ADDRESS_BYTES, base64Chunks, linkFits, linkOfBase64, MAX_LINK, parseLink, tabLink} from './links.js';
 import {createReporter} from './lms.js';
 import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
 import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf} from './session.js';
-import {keepInput, keepOnly, newKeeper, readInput, tabStorage} from './tab-input.js';
+import {keepInput, keepOnly, newKeeper, newTabKey, readInput, tabStorage} from './tab-input.js';
 
 // Input the page runs at once: more would hold too much of the transcript
 // and its steps in the browser's memory. The console takes any size.

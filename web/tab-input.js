@@ -6,6 +6,15 @@
 
 import {isTabItem, keyOfTabItem, TAB_CHUNK, tabChunk, tabChunks, tabHead, tabInput} from './links.js';
 
+// A new key for a tab's input: 10 random letters and digits.
+export function newTabKey() {
+  const word = new Uint32Array(2);
+  crypto.getRandomValues(word);
+  return (word[0].toString(36) + word[1].toString(36))
+      .padStart(10, '0')
+      .slice(-10);
+}
+
 // This tab's sessionStorage, or null where the browser gives none (storage
 // turned off).
 export function tabStorage() {
