@@ -81,6 +81,13 @@ describe('Tab input/Keeping', () => {
           assert.equal(
               storage.length, 1 + Math.ceil(kept / TAB_CHUNK), `${kept}`);
         }
+        // Cut, then given more than it held before, before it is kept again.
+        const more = new Uint8Array(4 * TAB_CHUNK).fill(7);
+        const regrown = [bytes.subarray(0, 10), more];
+        assert.ok(keepInput(keeper, regrown, 10 + more.length));
+        const all = new Uint8Array(10 + more.length).fill(7);
+        all.set(bytes.subarray(0, 10));
+        assert.deepEqual(readInput(storage, 'k1'), all);
       });
 
   test(
