@@ -83,6 +83,7 @@ describe('Tab input/Keeping', () => {
         }
         // Cut, then given more than it held before, before it is kept again.
         const more = new Uint8Array(4 * TAB_CHUNK).fill(7);
+        assert.ok(keepInput(keeper, [bytes], bytes.length));
         const regrown = [bytes.subarray(0, 10), more];
         assert.ok(keepInput(keeper, regrown, 10 + more.length));
         const all = new Uint8Array(10 + more.length).fill(7);
