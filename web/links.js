@@ -119,13 +119,10 @@ function bytesFrom(list, total, from) {
   return bytes;
 }
 
-// Bytes as text, one character a byte, and back.
-function bytesText(bytes) {
-  let s = '';
-  for (let i = 0; i < bytes.length; i += 0x2000)
-    s += String.fromCharCode(...bytes.subarray(i, i + 0x2000));
-  return s;
-}
+// Bytes as text, one character a byte: each widened to a UTF-16 code unit
+// (U+0000 to U+00FF, none a surrogate), decoded at once.
+const utf16 = new TextDecoder('utf-16le');
+const bytesText = (bytes) => utf16.decode(new Uint16Array(bytes));
 
 // The input of total bytes from the texts of its chunks, in order; null
 // when they hold anything else (a chunk lost, or not written by the page).
