@@ -42,6 +42,7 @@ const drawn = {
   scrollPending: false,
   pinnedAt: -1,  // the transcript's scrollTop as scrollToEnd set it
   limits: null,  // the limits the levels were named with
+  linkHref: '',  // the link's address, as set
 };
 
 // Sets an element's text only when it changes, so that nothing is laid out
@@ -325,8 +326,10 @@ function drawControls(st, s, v) {
   $('progress').max = Math.max(1, s.givenBytes);
   $('progress').value = s.readBytes;
   $('link').hidden = !v.link;
+  if (v.link && drawn.linkHref !== v.link.href) {
+    $('link').href = drawn.linkHref = v.link.href;  // (a long one, once)
+  }
   if (v.link) {
-    $('link').href = v.link.href;
     setText($('link'), v.link.copied ? 'link copied' : 'link to this session');
   }
   drawLevels(st);

@@ -40,7 +40,9 @@ const newView = () => ({
   history: [],
   historyAt: 0,
   draft: '',
-  link: null,  // {href, exercise, copied} once Copy link was pressed
+  // {href, exercise, copied, during} once Copy link was pressed (during: in
+  // a run, whose end makes it again)
+  link: null,
   linkNote: '',
   notice: '',        // a limit, a refusal, or a file that is not text
   courseNotice: '',  // what the course's LMS refused, kept past new input
@@ -287,7 +289,7 @@ function ranInput(run) {
   effect('say run', said.join('. '));
   noteLinkLimit();
   keepAddress();
-  if (v.link) refreshLink();
+  if (v.link) refreshLink(v.link);
   // A line typed in predict mode is then predicted: the keys go to the guess,
   // and the stepper, with the question, comes into view.
   effect('focus', 'after run');
@@ -539,7 +541,7 @@ const linkHref = (exercise) =>
 // Copies the session's link; an exercise link opens in predict mode.
 export const copyLink = (exercise = false) => update(() => {
   const href = linkHref(exercise);
-  state.view.link = {href, exercise, copied: false};
+  state.view.link = {href, exercise, copied: false, during: runs()};
   toClipboard(href);
 });
 
@@ -554,14 +556,24 @@ async function toClipboard(href) {
   }
 }
 
+// Whether the session's program runs input now.
+const runs = () => state.session.running || state.session.waiting.length > 0;
+
 // A link copied during a run is made again when the run ends: a Stop may
-// have cut its input, and a file's end is then known.
-function refreshLink() {
-  const link = state.view.link;
+// have cut its input, and a file's end is then known. A link copied before
+// the run no longer holds the session, and is taken away: a long session's
+// link is made when Copy link is pressed, not again at every line.
+function refreshLink(link) {
+  if (!link.during) {
+    state.view.link = null;
+    return;
+  }
   const href = linkHref(link.exercise);
-  if (href === link.href) return;
-  state.view.link = {href, exercise: link.exercise, copied: false};
-  toClipboard(href);
+  const same = href === link.href;
+  state.view.link = same ?
+      {...link, during: runs()} :
+      {href, exercise: link.exercise, copied: false, during: runs()};
+  if (!same) toClipboard(href);
 }
 
 // A note when the session outgrows a link, once, with what to do instead.

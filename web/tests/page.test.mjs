@@ -1435,6 +1435,7 @@ describe('Page/Trust', () => {
         await page.waitForSelector('body[data-state=ended]');
         await page.waitForFunction(
             () => document.getElementById('link').href.endsWith('&end'));
+        assert.ok(await page.locator('a#link').isVisible());
         await page.close();
       });
 
@@ -1699,6 +1700,10 @@ describe('Page/Address', () => {
         await page.locator('#copy-link').click();
         const href = await page.locator('a#link').getAttribute('href');
         assert.match(href, /#in=[A-Za-z0-9_-]+$/);
+        // A line after it: the link no longer holds the session, and is gone.
+        await page.locator('#line').click();
+        await type('1');
+        assert.ok(await page.locator('a#link').isHidden());
         await page.close();
         await open(href);
         assert.equal(await saved('#save'), sofar(input));
