@@ -618,8 +618,9 @@ function tabKeeper() {
   return state.tab = {...newKeeper(tabStore, key), session: state.session};
 }
 
-// The key of the tab's input that a hash names, or null.
-const tabKeyOf = (hash) => parseLink(hash).tab ?? null;
+// The key of the tab's input that a hash names, or null (read from its
+// head alone: a long #in= link is not decoded for it).
+const tabKeyOf = (hash) => /^#tab=([0-9a-z]+)(&|$)/.exec(hash)?.[1] ?? null;
 
 // A note, once a session, that the tab's storage would not keep its input.
 function noteTabRefused(keeper) {
