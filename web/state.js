@@ -814,8 +814,14 @@ function replayTab(link) {
       bytes.length} bytes of input, kept by the tab, are replayed.`;
   noteUnknown(link.unknown);
   give(bytes, link.end, 'The link');
-  if (!link.predict)
-    state.tab = {...newKeeper(tabStore, link.tab), session: state.session};
+  // (what was given is what the tab holds: it is not written again)
+  const s = state.session;
+  if (!link.predict) {
+    state.tab = {
+      ...newKeeper(tabStore, link.tab, s.given, s.givenBytes),
+      session: s
+    };
+  }
 }
 
 // The note of a session that a link gave as the exercise set named name.
