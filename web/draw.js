@@ -32,6 +32,8 @@ const drawn = {
   scrollPending: false,
   pinnedAt: -1,  // the transcript's scrollTop as scrollToEnd set it
   limits: null,  // the limits the levels were named with
+  linkHref: '',  // the link's address, as set
+  counted: {rows: null, n: 0, counts: null},  // the score's rows, counted
 };
 
 // Sets an element's text only when it changes, so that nothing is laid out
@@ -218,8 +220,10 @@ function drawControls(st, s, v) {
   $('progress').max = Math.max(1, s.givenBytes);
   $('progress').value = s.readBytes;
   $('link').hidden = !v.link;
+  if (v.link && drawn.linkHref !== v.link.href) {
+    $('link').href = drawn.linkHref = v.link.href;  // (a long one, once)
+  }
   if (v.link) {
-    $('link').href = v.link.href;
     setText($('link'), v.link.copied ? 'link copied' : 'link to this session');
   }
   drawLevels(st);
@@ -395,9 +399,23 @@ function drawPredict(st, s, v, q) {
 // The counts the score shows: inside a course, what its LMS was told (a
 // learner back from another browser keeps the score they had).
 function scoreCounts(st, rows) {
-  if (!st.course) return tally(rows);
+  if (!st.course) return countRows(rows);
   const {right, wrong, shown} = st.course.reporter.record;
   return {asked: right + wrong + shown, right, wrong, shown};
+}
+
+// The counts of the record's rows, counted on from the rows the last render
+// counted: the record only grows, unless it is another array (cleared, or
+// read anew from another tab's write), which is counted anew.
+function countRows(rows) {
+  const c = drawn.counted;
+  if (c.rows !== rows || c.n > rows.length)
+    Object.assign(c, {rows, n: 0, counts: tally([])});
+  if (c.n === rows.length) return c.counts;
+  const more = tally(rows.slice(c.n));
+  for (const field of Object.keys(more)) c.counts[field] += more[field];
+  c.n = rows.length;
+  return c.counts;
 }
 
 // Whose results these are: the course's learner, or the name given here,

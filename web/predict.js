@@ -72,42 +72,66 @@ const emptyRecord = () => ({attempts: [], rows: []});
 const NUMBERS = ['attempt', 'line', 'step', 'k', 'time'];
 const TEXTS = ['set', 'program', 'guess', 'result'];
 
-function packRows(rows) {
-  const packed = {n: rows.length};
+// The packing of rows as they are added: each row is packed once, when it
+// is added, not every row again at each write of the record. {rows, n,
+// numbers, texts}: rows, the array packed (another array is packed anew),
+// n of them so far; for a number, its runs and its last value; for a text,
+// its table, what it numbers, the runs written and the one open.
+function newPacking(rows) {
+  const packing = {rows, n: 0, numbers: {}, texts: {}};
+  for (const f of NUMBERS) packing.numbers[f] = {runs: [], last: 0};
+  for (const f of TEXTS)
+    packing
+        .texts[f] = {table: [], ids: new Map(), done: '', last: -1, count: 0};
+  return packing;
+}
+
+// Adds row r to a packing.
+function packRow(packing, r) {
+  ++packing.n;
   for (const f of NUMBERS) {
-    const runs = [];
-    let last = 0;
-    for (const r of rows) {
-      const step = (r[f] ?? -1) - last;
-      last = r[f] ?? -1;
-      if (runs.length > 0 && runs[runs.length - 2] === step)
-        ++runs[runs.length - 1];
-      else
-        runs.push(step, 1);
-    }
-    packed[f] = runs;
+    const p = packing.numbers[f];
+    const step = (r[f] ?? -1) - p.last;
+    p.last = r[f] ?? -1;
+    if (p.runs.length > 0 && p.runs[p.runs.length - 2] === step)
+      ++p.runs[p.runs.length - 1];
+    else
+      p.runs.push(step, 1);
   }
   for (const f of TEXTS) {
-    const table = new Map();
-    const ids = [];  // each text's number in base 36, "*n" for n alike
-    let last = -1, count = 0;
-    const flush = () => {
-      if (count > 0)
-        ids.push(last.toString(36) + (count > 1 ? `*${count}` : ''));
-    };
-    for (const r of rows) {
-      const text = r[f] ?? '';
-      if (!table.has(text)) table.set(text, table.size);
-      const id = table.get(text);
-      if (id !== last) {
-        flush();
-        last = id;
-        count = 0;
-      }
-      ++count;
+    const p = packing.texts[f];
+    const text = r[f] ?? '';
+    if (!p.ids.has(text)) p.ids.set(text, p.table.push(text) - 1);
+    const id = p.ids.get(text);
+    if (id === p.last) {
+      ++p.count;
+      continue;
     }
-    flush();
-    packed[f] = {table: [...table.keys()], ids: ids.join(',')};
+    p.done = openRun(p);
+    p.last = id;
+    p.count = 1;
+  }
+}
+
+// A text's runs, the open one too: each text's number in base 36, "*n" for
+// n alike, joined by commas.
+function openRun(p) {
+  if (p.count === 0) return p.done;
+  const run = p.last.toString(36) + (p.count > 1 ? `*${p.count}` : '');
+  return p.done === '' ? run : `${p.done},${run}`;
+}
+
+// The record's rows packed: its packing, brought up to its rows.
+function packRows(rec) {
+  let packing = rec.packing;
+  if (packing?.rows !== rec.rows || packing.n > rec.rows.length)
+    packing = rec.packing = newPacking(rec.rows);
+  while (packing.n < rec.rows.length) packRow(packing, rec.rows[packing.n]);
+  const packed = {n: packing.n};
+  for (const f of NUMBERS) packed[f] = packing.numbers[f].runs;
+  for (const f of TEXTS) {
+    const p = packing.texts[f];
+    packed[f] = {table: p.table, ids: openRun(p)};
   }
   return packed;
 }
@@ -137,11 +161,20 @@ function unpackRows(packed) {
   return rows;
 }
 
-// What the storage holds under key, or an empty record for nothing or for
-// text that is no record (written by something else).
-function readHeld(storage, key) {
+// What the storage holds under key, as text (null for nothing).
+function heldText(storage, key) {
   try {
-    const held = JSON.parse(storage.getItem(key));
+    return storage.getItem(key);
+  } catch (e) {
+    return null;
+  }
+}
+
+// The record a storage's text holds, or an empty record for nothing or for
+// text that is no record (written by something else).
+function readHeld(text) {
+  try {
+    const held = JSON.parse(text);
     if (!held || !Array.isArray(held.attempts)) return emptyRecord();
     return {attempts: held.attempts, rows: unpackRows(held.rows)};
   } catch (e) {
@@ -150,13 +183,17 @@ function readHeld(storage, key) {
 }
 
 // The record in storage under key; now() gives the time of rows.
+// (text: what the storage held when it was last read or written, so that
+// a sync finds nothing new without reading the record anew)
 export function openRecord(
     storage, {key = 'postfix-exercise', now = Date.now} = {}) {
+  const text = heldText(storage, key);
   return {
     storage,
     key,
     now,
-    ...readHeld(storage, key),
+    ...readHeld(text),
+    text,
     saved: true,
     listeners: new Set()
   };
@@ -175,7 +212,9 @@ const emit = (rec, event) => {
 // turned off), and then it is kept for this page alone until a write works.
 function write(rec) {
   try {
-    rec.storage.setItem(rec.key, recordText(rec));
+    const text = recordText(rec);
+    rec.storage.setItem(rec.key, text);
+    rec.text = text;
     return rec.saved = true;
   } catch (e) {
     return rec.saved = false;
@@ -183,11 +222,11 @@ function write(rec) {
 }
 
 export const recordText = (rec) =>
-    JSON.stringify({attempts: rec.attempts, rows: packRows(rec.rows)});
+    JSON.stringify({attempts: rec.attempts, rows: packRows(rec)});
 
 // Takes in a record's text, as recordText wrote it.
 export function restoreRecord(rec, text) {
-  const held = readHeld({getItem: () => text}, 'k');
+  const held = readHeld(text);
   rec.attempts = held.attempts;
   rec.rows = held.rows;
   write(rec);
@@ -197,7 +236,10 @@ export function restoreRecord(rec, text) {
 // grows, unless it was cleared.
 export function syncRecord(rec) {
   if (!rec.saved && !write(rec)) return;  // the storage holds less than this
-  const held = readHeld(rec.storage, rec.key);
+  const text = heldText(rec.storage, rec.key);
+  if (text === rec.text) return;  // nothing written since this tab's write
+  rec.text = text;
+  const held = readHeld(text);
   const cleared = held.attempts.length < rec.attempts.length ||
       held.rows.length < rec.rows.length;
   const attempts = cleared ? 0 : rec.attempts.length;
@@ -284,6 +326,7 @@ export function clearRecord(rec) {
   rec.attempts = [];
   rec.rows = [];
   rec.storage.removeItem(rec.key);
+  rec.text = null;
   emit(rec, {type: 'cleared', remote: false});
 }
 

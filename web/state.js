@@ -5,16 +5,16 @@
 // (the typing line's text, what is said, where the focus goes) are asked of
 // it in view.effects.
 
-import {allBytes} from './bytes.js';
 import {render} from './draw.js';
 import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
-import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
+import {ADDRESS_BYTES, base64Chunks, linkFits, linkOfBase64, MAX_LINK, parseLink, tabLink} from './links.js';
 import {createReporter} from './lms.js';
 import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
 import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
+import {keepInput, keepOnly, newKeeper, newTabKey, readInput, tabStorage} from './tab-input.js';
 
 // Input the page runs at once: more would hold too much of the transcript
 // and its steps in the browser's memory. The console takes any size.
@@ -40,7 +40,9 @@ const newView = () => ({
   history: [],
   historyAt: 0,
   draft: '',
-  link: null,  // {href, exercise, copied} once Copy link was pressed
+  // {href, exercise, copied, during} once Copy link was pressed (during: in
+  // a run, whose end makes it again)
+  link: null,
   linkNote: '',
   notice: '',        // a limit, a refusal, or a file that is not text
   courseNotice: '',  // what the course's LMS refused, kept past new input
@@ -66,7 +68,10 @@ export const state = {
   base: '',         // the page's address, without its hash and embed mark
   embedded: false,  // the compact view, for a course page's frame
   exercise: '',     // the link of the exercise opened, which Restart replays
-  learner: '',      // the learner's name, for the results
+  // The session's input as this tab keeps it once it is too long for the
+  // address (links.js): a keeper (tab-input.js) with the session it keeps.
+  tab: null,
+  learner: '',  // the learner's name, for the results
   // The course's LMS, when the page runs inside one: {reporter, resume, at,
   // rows} (at: the question to resume at once the course's set has run;
   // rows: those not yet sent).
@@ -84,6 +89,9 @@ function browserStorage() {
     return memoryStorage();
   }
 }
+
+// This tab's storage, where a long session's input is kept; null for none.
+const tabStore = tabStorage();
 
 // --- The one update path ---------------------------------------------------
 
@@ -281,7 +289,7 @@ function ranInput(run) {
   effect('say run', said.join('. '));
   noteLinkLimit();
   keepAddress();
-  if (v.link) refreshLink();
+  if (v.link) refreshLink(v.link);
   // A line typed in predict mode is then predicted: the keys go to the guess,
   // and the stepper, with the question, comes into view.
   effect('focus', 'after run');
@@ -520,8 +528,11 @@ export const exerciseFile = () => fileOf(currentSet());
 export const sessionLinkFits = (s = state.session) =>
     linkFits(state.base, s.givenBytes, s.ended || s.closing);
 
+// The session's input in base64url, for its links.
+const givenBase64 = base64Chunks();
+
 const linkHref = (exercise) =>
-    linkOf(state.base, allBytes(state.session.given), {
+    linkOfBase64(state.base, givenBase64(state.session.given), {
       end: state.session.ended || state.session.closing,
       exercise,
       set: currentSet()
@@ -530,7 +541,7 @@ const linkHref = (exercise) =>
 // Copies the session's link; an exercise link opens in predict mode.
 export const copyLink = (exercise = false) => update(() => {
   const href = linkHref(exercise);
-  state.view.link = {href, exercise, copied: false};
+  state.view.link = {href, exercise, copied: false, during: runs()};
   toClipboard(href);
 });
 
@@ -545,14 +556,24 @@ async function toClipboard(href) {
   }
 }
 
+// Whether the session's program runs input now.
+const runs = () => state.session.running || state.session.waiting.length > 0;
+
 // A link copied during a run is made again when the run ends: a Stop may
-// have cut its input, and a file's end is then known.
-function refreshLink() {
-  const link = state.view.link;
+// have cut its input, and a file's end is then known. A link copied before
+// the run no longer holds the session, and is taken away: a long session's
+// link is made when Copy link is pressed, not again at every line.
+function refreshLink(link) {
+  if (!link.during) {
+    state.view.link = null;
+    return;
+  }
   const href = linkHref(link.exercise);
-  if (href === link.href) return;
-  state.view.link = {href, exercise: link.exercise, copied: false};
-  toClipboard(href);
+  const same = href === link.href;
+  state.view.link = same ?
+      {...link, during: runs()} :
+      {href, exercise: link.exercise, copied: false, during: runs()};
+  if (!same) toClipboard(href);
 }
 
 // A note when the session outgrows a link, once, with what to do instead.
@@ -568,18 +589,48 @@ function noteLinkLimit() {
 // --- A session ------------------------------------------------------------
 
 // The address's hash: the session's link, so that a reload or a bookmark
-// replays it: a set's mark, or its input while the link fits (a longer one
-// is noted, and the address then holds none).
+// replays it: a set's mark, its input while it is short, and past that the
+// key of the input as this tab keeps it (links.js), so that a line costs
+// what it adds, not what the session holds. Where the tab's storage refuses
+// it, the address holds none, and a note says so.
 function sessionHash() {
   const s = state.session;
   const set = currentSet();
-  const predict = state.view.predict.on ? '&predict' : '';
-  if (set) return `#set=${set}${predict}`;
-  if (s.givenBytes === 0 || !sessionLinkFits()) return '';
-  return linkOf('', allBytes(s.given), {
-    end: s.ended || s.closing,
-    exercise: state.view.predict.on,
-  });
+  const marks = {end: s.ended || s.closing, exercise: state.view.predict.on};
+  if (set) return `#set=${set}${marks.exercise ? '&predict' : ''}`;
+  if (s.givenBytes === 0) return '';
+  if (s.givenBytes <= ADDRESS_BYTES)
+    return linkOfBase64('', givenBase64(s.given), marks);
+  const keeper = tabKeeper();
+  if (keepInput(keeper, s.given, s.givenBytes))
+    return tabLink(keeper.key, marks);
+  noteTabRefused(keeper);
+  return '';
+}
+
+// The keeper of the session's input in this tab: made, with a new key,
+// once the session outgrows the address; the tab then keeps only that and
+// the exercise's input, which Restart replays.
+function tabKeeper() {
+  if (state.tab?.session === state.session) return state.tab;
+  const key = newTabKey();
+  keepOnly(tabStore, key, tabKeyOf(state.exercise));
+  return state.tab = {...newKeeper(tabStore, key), session: state.session};
+}
+
+// The key of the tab's input that a hash names, or null (read from its
+// head alone: a long #in= link is not decoded for it).
+const tabKeyOf = (hash) => /^#tab=([0-9a-z]+)(&|$)/.exec(hash)?.[1] ?? null;
+
+// A note, once a session, that the tab's storage would not keep its input.
+function noteTabRefused(keeper) {
+  if (keeper.told) return;
+  keeper.told = true;
+  tell(
+      'This browser would not keep this session\'s input for the tab (its ' +
+      'storage is full or turned off), so the address holds none of it and ' +
+      'a reload would not replay it. Save your lines keeps the input; ' +
+      'Copy link makes a link of it.');
 }
 
 // Keeps the address, and the attempt's link, at the session's.
@@ -587,7 +638,8 @@ function keepAddress() {
   const hash = sessionHash();
   if (hash !== location.hash)
     history.replaceState(null, '', location.pathname + location.search + hash);
-  linkAttempt(state.record, location.hash, state.attempt || undefined);
+  // (the hash as just written: reading a long address back costs as much)
+  linkAttempt(state.record, hash, state.attempt || undefined);
 }
 
 // The steps of this tab's attempt answered or shown, in any tab: the
@@ -636,6 +688,9 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
   if (v.playing !== null) play();
   if (hash === null) hash = state.exercise;
   state.exercise = exerciseHash(hash);
+  // the tab keeps the input of the link it opens, and the exercise's
+  keepOnly(tabStore, tabKeyOf(hash), tabKeyOf(state.exercise));
+  state.tab = null;
   if (hash !== location.hash)
     history.replaceState(null, '', location.pathname + location.search + hash);
   closeSession(state.session);
@@ -709,6 +764,10 @@ function replayLink(hash) {
     noteUnknown(link.unknown);
     return;
   }
+  if (link.tab) {
+    replayTab(link);
+    return;
+  }
   if (link.bytes === null) {
     tell(
         'This link is broken: its input is not the base64url this page ' +
@@ -731,6 +790,37 @@ function replayLink(hash) {
       bytes: state.session.givenBytes
     };
     state.level = link.set.level;
+  }
+}
+
+// The input that this tab kept under the key of an address (#tab=KEY),
+// replayed once, with a note that says so. The session goes on keeping its
+// input under that key, but an exercise's stays as it was opened, for
+// Restart, and the session keeps its own under a new key. A key the tab's
+// storage does not hold (the address was bookmarked, or opened in another
+// tab or browser) is noted, with what keeps a long session.
+function replayTab(link) {
+  const bytes = readInput(tabStore, link.tab);
+  if (bytes === null) {
+    tell(
+        'This address names a long session\'s input, which was kept only ' +
+        'in the browser tab that ran it; this tab does not hold it, so ' +
+        'nothing was replayed. Save your lines or Copy link keep a long ' +
+        'session\'s input.');
+    return;
+  }
+  if (link.predict) setPredict(true);
+  state.view.linkNote = `This session comes from this tab's address: its ${
+      bytes.length} bytes of input, kept by the tab, are replayed.`;
+  noteUnknown(link.unknown);
+  give(bytes, link.end, 'The link');
+  // (what was given is what the tab holds: it is not written again)
+  const s = state.session;
+  if (!link.predict) {
+    state.tab = {
+      ...newKeeper(tabStore, link.tab, s.given, s.givenBytes),
+      session: s
+    };
   }
 }
 

@@ -16,6 +16,8 @@ import {createServer} from 'node:http';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
+import {ADDRESS_BYTES} from '../links.js';
+
 import {browser, download, guess, here, idle, native, open as openPage, page, pageUrl, predictLine, root, type, useBrowser, usePage} from './helpers.mjs';
 
 const scanner = path.resolve(
@@ -1439,6 +1441,7 @@ describe('Page/Trust', () => {
         await page.waitForSelector('body[data-state=ended]');
         await page.waitForFunction(
             () => document.getElementById('link').href.endsWith('&end'));
+        assert.ok(await page.locator('a#link').isVisible());
         await page.close();
       });
 
@@ -1641,6 +1644,160 @@ describe('Page/Trust', () => {
         });
         const result = await page.evaluate(() => axe.run(document));
         assert.deepEqual(result.violations.map((v) => v.id), []);
+        await page.close();
+      });
+});
+
+describe('Page/Address', () => {
+  const LINE = '12 7 * 3 -';
+  // Lines of LINE and a last line that bring the input to exactly
+  // ADDRESS_BYTES, the most the address holds as #in=.
+  const lines = Math.floor((ADDRESS_BYTES - 2) / (LINE.length + 1));
+  const upTo = (LINE + '\n').repeat(lines);
+  const last = '1'.repeat(ADDRESS_BYTES - upTo.length - 1);
+  const hashOf = () => new URL(page.url()).hash;
+  // What the console has written for this input before its end: all but
+  // the closing banner, as the page shows a session that goes on.
+  const sofar = (input) => {
+    const out = native(input);
+    const end = out.lastIndexOf('*'.repeat(9) + '  Quit');
+    assert.ok(end > 0, 'the closing banner');
+    return out.slice(0, end);
+  };
+  const label = async (id) =>
+      (await page.locator(id).textContent()).trim().replace(/…$/, '');
+
+  // Opens the page and gives it a session just past what the address holds:
+  // the input it was given.
+  async function longSession() {
+    await open();
+    await paste(upTo);
+    await type(last);
+    assert.equal(upTo.length + last.length + 1, ADDRESS_BYTES);
+    assert.match(hashOf(), /^#in=[A-Za-z0-9_-]+$/, 'as long as it holds');
+    await type('3 4 +');
+    return upTo + last + '\n3 4 +\n';
+  }
+
+  test(
+      'past its size the address keeps a key, and a reload replays the session as the console runs it',
+      async () => {
+        let input = await longSession();
+        assert.match(hashOf(), /^#tab=[0-9a-z]+$/);
+        assert.ok(page.url().length < pageUrl.length + 40, page.url());
+        assert.equal(await saved('#save'), sofar(input));
+        const address = page.url();
+        for (const more of ['5 6 *', '']) {
+          await page.reload();
+          await idle();
+          assert.equal(page.url(), address);
+          assert.equal(await saved('#save'), sofar(input));
+          assert.match(
+              await page.locator('#link-note').textContent(),
+              new RegExp(`${input.length} bytes`));
+          // The session goes on under the same key, and so does a reload.
+          if (more === '') break;
+          await page.locator('#line').click();
+          await type(more);
+          input += more + '\n';
+          assert.equal(page.url(), address);
+        }
+        // Copy link still gives all of the input in the link.
+        await page.locator('#copy-link').click();
+        const href = await page.locator('a#link').getAttribute('href');
+        assert.match(href, /#in=[A-Za-z0-9_-]+$/);
+        // A line after it: the link no longer holds the session, and is gone.
+        await page.locator('#line').click();
+        await type('1');
+        assert.ok(await page.locator('a#link').isHidden());
+        await page.close();
+        await open(href);
+        assert.equal(await saved('#save'), sofar(input));
+        await page.close();
+      });
+
+  test(
+      'an address whose input another tab kept says so, and what keeps it',
+      async () => {
+        await longSession();
+        const address = page.url();
+        await page.close();
+        // Another browser's tab, or a bookmark: nothing of it is held here.
+        for (const url of [address, pageUrl + '#tab=0123456789&end']) {
+          await open(url);
+          assert.deepEqual(page.errors, []);
+          const note = await page.locator('#notice').textContent();
+          assert.match(note, /kept only in the browser tab that ran it/, url);
+          for (const id of ['#save-input', '#copy-link'])
+            assert.ok(note.includes(await label(id)), `${id} in "${note}"`);
+          assert.equal(await saved('#save'), sofar(''));
+          await page.close();
+        }
+      });
+
+  test(
+      'a tab whose storage refuses the input says so once, and the address then holds none of it',
+      async () => {
+        usePage(await browser.newPage(
+            {permissions: ['clipboard-read', 'clipboard-write']}));
+        page.errors = [];
+        page.on('pageerror', (e) => page.errors.push(e));
+        // sessionStorage full: every write refused; localStorage as ever.
+        await page.addInitScript(() => {
+          const setItem = Storage.prototype.setItem;
+          Storage.prototype.setItem = function(key, value) {
+            if (this === sessionStorage)
+              throw new DOMException('full', 'QuotaExceededError');
+            return setItem.call(this, key, value);
+          };
+        });
+        await page.goto(pageUrl);
+        await idle();
+        await page.locator('#line').click();
+        await paste(upTo);
+        await type(last);
+        assert.match(hashOf(), /^#in=/, 'a short session needs no storage');
+        await type('3 4 +');
+        assert.equal(hashOf(), '');
+        const note = await page.locator('#notice').textContent();
+        assert.match(note, /would not keep this session's input/);
+        for (const id of ['#save-input', '#copy-link'])
+          assert.ok(note.includes(await label(id)), `${id} in "${note}"`);
+        await type('5 6 *');
+        assert.equal(await page.locator('#notice').textContent(), '', 'once');
+        assert.equal(hashOf(), '');
+        assert.ok(await page.locator('#copy-link').isEnabled());
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+
+  test(
+      'a long exercise\'s reload goes on with its attempt at the question it was at',
+      async () => {
+        await longSession();
+        await predictLine('3 4 +');
+        assert.match(hashOf(), /^#tab=[0-9a-z]+&predict$/);
+        const at = lines + 3;  // the line typed in predict mode
+        const prompt = () => page.locator('#guess-prompt').textContent();
+        assert.match(await prompt(), new RegExp(`^Line ${at}, step 1: `));
+        for (const [answer, next] of [['3', 2], ['4', 3]]) {
+          await guess(answer);
+          assert.equal(
+              await page.locator('#verdict').getAttribute('data-right'),
+              'true');
+          await page.reload();
+          await idle();
+          assert.match(hashOf(), /^#tab=[0-9a-z]+&predict$/);
+          assert.match(
+              await prompt(), new RegExp(`^Line ${at}, step ${next}: `));
+          await page.locator('#guess').click();
+        }
+        // Restart replays the exercise as the page opened it, from line 1.
+        await page.locator('#restart').click();
+        await idle();
+        assert.equal(await page.locator('#notice').textContent(), '');
+        assert.match(await prompt(), /^Line 1, step 1: /);
+        assert.match(hashOf(), /^#tab=[0-9a-z]+&predict$/);
         await page.close();
       });
 });

@@ -26,14 +26,14 @@ function imports() {
 
 // The page's layers, from the bottom up: pure modules of data; what
 // touches the browser and not the state (the program and its worker,
-// saving, the LMS, the elements); the renderer's transcript; the renderer;
-// the state; the entries.
+// saving, the LMS, the elements, the tab's storage); the renderer's
+// transcript; the renderer; the state; the entries.
 const LAYERS = [
   [
     'bytes.js', 'kinds.js', 'session.js', 'captions.js', 'expression.js',
     'levels.js', 'links.js', 'predict.js', 'results.js', 'class-summary.js'
   ],
-  ['program.js', 'worker.js', 'saving.js', 'lms.js', 'dom.js'],
+  ['program.js', 'worker.js', 'saving.js', 'lms.js', 'dom.js', 'tab-input.js'],
   ['transcript.js'],
   ['draw.js'],
   ['state.js'],

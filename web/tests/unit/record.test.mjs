@@ -125,6 +125,49 @@ describe('Predict/Record', () => {
       });
 
   test(
+      'rows added a few at a time are stored as if added at once, with the rows of another tab between them',
+      () => {
+        // Texts that repeat in runs and apart, numbers in runs and not, a
+        // row without its k.
+        const rows = Array.from(
+            {length: 700},
+            (_, i) => ({
+              ...row(
+                  1 + Math.floor(i / 7), 1 + i % 7,
+                  `v${i % 5 < 3 ? 1 : i % 11}`, i % 3 ? '' : String(i % 4),
+                  ['right', 'wrong', 'shown'][i % 3]),
+              ...(i % 50 === 49 ? {} : {k: i})
+            }));
+        const storage = memoryStorage();
+        const one = recordOn(storage).rec;
+        const two = recordOn(storage).rec;
+        const once = recordOn(memoryStorage()).rec;
+        startAttempt(one, {set: '2-1'});
+        startAttempt(once, {set: '2-1'});
+        for (let at = 0, n = 1; at < rows.length; at += n, n = n % 9 + 1) {
+          addRowList(one, rows.slice(at, at + n));
+          addRowList(once, rows.slice(at, at + n));
+          assert.equal(storage.getItem('class-7'), recordText(one), `${at}`);
+          if (at % 5 === 0) {  // the other tab adds one; both have it
+            const theirs = row(0, at, 'theirs', '', 'shown');
+            addRows(two, theirs);
+            addRows(once, theirs);
+          }
+        }
+        syncRecord(one);
+        assert.equal(recordText(one), recordText(once));
+        assert.equal(storage.getItem('class-7'), recordText(once));
+        assert.deepEqual(allRows(recordOn(storage).rec), allRows(once));
+        assert.deepEqual(allRows(one), allRows(once));
+        // Other rows taken in, more of them: stored as they are.
+        const other = recordOn(memoryStorage()).rec;
+        addRowList(other, rows.map((r) => ({...r, program: 'other'})));
+        addRowList(other, rows);
+        restoreRecord(one, recordText(other));
+        assert.equal(storage.getItem('class-7'), recordText(other));
+      });
+
+  test(
       'the score counts asked, right, wrong and shown; a set done says them',
       () => {
         const {rec, events} = recordOn(memoryStorage());
