@@ -10,8 +10,9 @@
 //     end of its run and the frame that shows it (the median of 20 lines;
 //     the lines before them are pasted at once), and the ratio;
 //   - while a 2 MiB file runs: the latency of a key pressed in the typing
-//     line (from the key's event to the frame after it, the worst of 10)
-//     and of a click on Stop (from the click's event to the page's state no
+//     line (from the key's event to the frame after it, the worst of those
+//     pressed during the run) and, on another run, of a click on Stop a
+//     tenth of a second in (from the click's event to the page's state no
 //     longer running);
 //   - a 10,000-line paste: its time and what the page keeps after it.
 // BENCH_PAGE names another build of the page (its index.html) to measure.
@@ -166,52 +167,64 @@ const at100k = await typedAt(100000 - 20);
 console.log(`typed line: at line 1,000 ${at1k.toFixed(2)} ms, at line 100,000 ${
     at100k.toFixed(2)} ms, ${(at100k / at1k).toFixed(2)}x`);
 
-// Key and Stop latency while a 2 MiB file runs.
-const busy = await fresh();
-await busy.evaluate(() => {
-  window.keyLatency = [];
-  document.getElementById('line').addEventListener('keydown', (e) => {
-    const t = e.timeStamp;
-    requestAnimationFrame(() => keyLatency.push(performance.now() - t));
+// Key and Stop latency while a 2 MiB file runs, each on a run of its own:
+// the keys are counted only while the run goes on, and Stop is clicked a
+// tenth of a second into it.
+async function busyPage() {
+  const page = await fresh();
+  await page.evaluate(() => {
+    window.keyLatency = [];
+    document.getElementById('line').addEventListener('keydown', (e) => {
+      const t = e.timeStamp;
+      if (document.body.dataset.state !== 'running') return;
+      requestAnimationFrame(() => keyLatency.push(performance.now() - t));
+    });
+    document.getElementById('stop').addEventListener('click', (e) => {
+      const t = e.timeStamp;
+      const check = () => {
+        if (document.body.dataset.state === 'running')
+          return requestAnimationFrame(check);
+        window.stopLatency = performance.now() - t;
+      };
+      check();
+    });
   });
-  document.getElementById('stop').addEventListener('click', (e) => {
-    const t = e.timeStamp;
-    const check = () => {
-      if (document.body.dataset.state === 'running')
-        return requestAnimationFrame(check);
-      window.stopLatency = performance.now() - t;
-    };
-    check();
-  });
-});
-await busy.click('#line');
-await busy.evaluate(openText, [fileText, 'exercises.txt']);
-await busy.waitForSelector('#stop', {state: 'visible'});
-for (let i = 0; i < 10; ++i) {
-  await busy.keyboard.press('a');
-  await busy.waitForTimeout(30);
+  await page.click('#line');
+  await page.evaluate(openText, [fileText, 'exercises.txt']);
+  await page.waitForSelector('#stop', {state: 'visible'});
+  return page;
 }
-const running = await busy.evaluate(() => calcPage.state.session.running);
-// (a page too busy to lay out may end its run before the click lands)
-const clicked =
-    await busy.click('#stop', {timeout: 10000}).then(() => true, () => false);
-if (clicked) await busy.waitForFunction(() => window.stopLatency !== undefined);
-const keys = await busy.evaluate(() => keyLatency);
-const stopped =
-    // (the last block drawn: the blocks before it may be placeholders)
-    await busy.evaluate(
-        () => Number(
-            [...document.querySelectorAll('#transcript [data-line]')]
-                .pop()
-                ?.dataset.line ??
-            0));
+
+// The last line drawn (the blocks before it may be placeholders).
+const lastLine = (page) => page.evaluate(
+    () => Number(
+        [...document.querySelectorAll('#transcript [data-line]')]
+            .pop()
+            ?.dataset.line ??
+        0));
+
+const typing = await busyPage();
+for (let i = 0; i < 10; ++i) {
+  await typing.keyboard.press('a');
+  await typing.waitForTimeout(20);
+}
+const keys = await typing.evaluate(() => keyLatency);
+await typing.close();
+
+const stopping = await busyPage();
+await stopping.waitForTimeout(100);
+const clicked = await stopping.click('#stop', {timeout: 2000})
+                    .then(() => true, () => false);
+if (clicked)
+  await stopping.waitForFunction(() => window.stopLatency !== undefined);
 console.log(`while a 2 MiB file runs: key ${
-    Math.max(...keys).toFixed(0)} ms (worst of ${keys.length}), Stop ${
-    clicked ? (await busy.evaluate(() => stopLatency)).toFixed(0) + ' ms' :
-              'not clicked in 10 s'}${
-    running ? '' : ' (the run had ended before the click)'}, ${stopped} of ${
-    fileLines} lines kept`);
-await busy.close();
+    keys.length ?
+        Math.max(...keys).toFixed(0) + ' ms' :
+        'none'} (worst of ${keys.length} pressed during the run), Stop ${
+    clicked ? (await stopping.evaluate(() => stopLatency)).toFixed(0) + ' ms' :
+              'not clicked: the run had ended'}, ${
+    await lastLine(stopping)} of ${fileLines} lines kept`);
+await stopping.close();
 
 const pasted = await fresh();
 const pasteMs = await timed(
