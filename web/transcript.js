@@ -17,6 +17,7 @@
 // what is on screen, and placeShelves, a frame after a render or a scroll,
 // fills and empties the shelves from the session that render() last drew.
 
+import {rowsOf} from './bytes.js';
 import {$, typingLine} from './dom.js';
 import {Column} from './session.js';
 
@@ -24,7 +25,6 @@ const GROUP_LINES = 50;  // blocks in one group
 const SHELF_GROUPS = 5;  // groups in one shelf
 const SHELF_BLOCKS = GROUP_LINES * SHELF_GROUPS;
 const WHOLE_LINES = 2000;  // a session of no more lines is built whole
-const TAB_COLUMNS = 8;
 // The most a placeholder stands for (px): the browser lays out no element
 // taller than about 2^25 px, less than the text of a long session takes.
 // Placeholders are of their text's height up to it; one filled, emptied or
@@ -123,7 +123,7 @@ function addBlocks(s, end) {
     const textAt = b > 0 ? s.echoes[b - 1].at : 0;
     const nl = s.out.view(textAt, echo.at).lastIndexOf(10);
     const start = nl < 0 ? textAt : textAt + nl + 1;
-    drawn.rows.push(rowsOf(piecesOf(s, b, start)));
+    drawn.rows.push(rowsOf(piecesOf(s, b, start), measured().cols));
     drawn.starts.push(start);
   }
 }
@@ -420,27 +420,4 @@ function measured() {
   }
   metrics = {line, cols};
   return metrics;
-}
-
-// The rows that pieces of text take in the console, one after another: each
-// line one at least, and one more each time it fills a row (the console
-// breaks a word at its edge); a tab to the next of every TAB_COLUMNS
-// columns, a character of UTF-8 one column.
-function rowsOf(pieces) {
-  const cols = measured().cols;
-  let rows = 0, col = 0;
-  for (const bytes of pieces) {
-    for (let i = 0; i < bytes.length; ++i) {
-      const c = bytes[i];
-      if (c === 10) {
-        rows += Math.max(1, Math.ceil(col / cols));
-        col = 0;
-      } else if (c === 9) {
-        col += TAB_COLUMNS - col % TAB_COLUMNS;
-      } else if ((c & 0xc0) !== 0x80) {
-        ++col;
-      }
-    }
-  }
-  return rows + Math.ceil(col / cols);
 }

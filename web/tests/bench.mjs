@@ -85,7 +85,13 @@ async function timed(page, startInput, arg) {
       t0);
 }
 
-const openText = ([text, name]) => calcPage.openFile(new File([text], name));
+// The file is handed to the page before it is opened: moving 2 MiB of text
+// into the page is the bench's own task, not one of the page's.
+const handOver = (page) => page.evaluate((text) => {
+  window.benchFile = new File([text], 'exercises.txt');
+  window.longest = 0;
+}, fileText);
+const openFile = () => calcPage.openFile(benchFile);
 
 // Whether line n's block is built and within the transcript's view.
 const lastLineShown = (page, n) => page.evaluate((n) => {
@@ -116,7 +122,8 @@ function nativeMs() {
 
 const nativeFileMs = nativeMs();
 const opened = await fresh();
-const fileMs = await timed(opened, openText, [fileText, 'exercises.txt']);
+await handOver(opened);
+const fileMs = await timed(opened, openFile);
 const built = await opened.evaluate(
     () => document.querySelectorAll('[data-line]').length);
 if (!(await lastLineShown(opened, fileLines)))
@@ -190,7 +197,8 @@ async function busyPage() {
     });
   });
   await page.click('#line');
-  await page.evaluate(openText, [fileText, 'exercises.txt']);
+  await handOver(page);
+  await page.evaluate(openFile);
   await page.waitForSelector('#stop', {state: 'visible'});
   return page;
 }
