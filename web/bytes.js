@@ -39,29 +39,15 @@ export function named(bytes) {
 export function rowsOf(pieces, cols) {
   let rows = 0, col = 0;
   for (const bytes of pieces) {
-    let tab = bytes.indexOf(9);
-    for (let i = 0; i < bytes.length;) {
-      const nl = bytes.indexOf(10, i);
-      if (tab >= 0 && tab < i) tab = bytes.indexOf(9, i);
-      // A line that ends here with no tab, of no more bytes than a row has
-      // columns, takes one row: no character takes more than one byte.
-      if (nl >= 0 && (tab < 0 || tab > nl) && col + nl - i <= cols) {
-        ++rows;
+    for (let i = 0; i < bytes.length; ++i) {
+      const c = bytes[i];
+      if (c === 10) {
+        rows += Math.max(1, Math.ceil(col / cols));
         col = 0;
-        i = nl + 1;
-        continue;
-      }
-      const end = nl < 0 ? bytes.length : nl + 1;
-      for (; i < end; ++i) {
-        const c = bytes[i];
-        if (c === 10) {
-          rows += Math.max(1, Math.ceil(col / cols));
-          col = 0;
-        } else if (c === 9) {
-          col += TAB_COLUMNS - col % TAB_COLUMNS;
-        } else if ((c & 0xc0) !== 0x80) {
-          ++col;
-        }
+      } else if (c === 9) {
+        col += TAB_COLUMNS - col % TAB_COLUMNS;
+      } else if ((c & 0xc0) !== 0x80) {
+        ++col;
       }
     }
   }
