@@ -312,6 +312,11 @@ extern "C" int calc_run(int lines) {
 // The end of input, as Ctrl-D at the prompt.
 extern "C" void calc_close() { closed = true; }
 
+// A Stop before the program has met the end of input takes the end back:
+// the input goes on with what is given after it. (The program meets the end
+// only when a read finds nothing left, and then it ends.)
+extern "C" void calc_open() { closed = false; }
+
 // A Stop, between two lines: of the input the program has read ahead and
 // not used, the first n bytes stay (the rest of a line the line reader
 // cut), and the others are gone, as if never given.

@@ -236,6 +236,7 @@ function dropUnread() {
   }
   s.queue = rest;
   s.closing = false;
+  s.engine._calc_open();  // the end of input, if given, is taken back
   s.stopping = false;
   cutGiven(s, kept);
 }

@@ -1613,6 +1613,44 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'a Stop after the program has read a file\'s last bytes leaves the input open',
+      async () => {
+        await open();
+        // A file the program takes in one read (under 64 KiB), so that
+        // none of it waits in the page when the Stop comes; of three steps
+        // a byte, so that its run takes a few slices. Stop once the first
+        // is drawn (a click could come after the last).
+        const heavy = '+'.repeat(limits.line - 1) + '\n';
+        await openBytes(heavy.repeat(Math.floor(60000 / heavy.length)));
+        const stopped =
+            await page.evaluate(() => new Promise((done) => {
+                                  const tick = () => {
+                                    const s = calcPage.state.session;
+                                    if (!s.running) return done(false);
+                                    if (s.readBytes === 0)
+                                      return requestAnimationFrame(tick);
+                                    calcPage.stop();
+                                    done(true);
+                                  };
+                                  tick();
+                                }));
+        assert.ok(stopped, 'the run ended before the Stop');
+        await idle();
+        await type('3 4 +');
+        assert.equal(
+            await page.evaluate(() => document.body.dataset.state), 'ready');
+        const blocks = page.locator('#transcript [data-line]');
+        const last = await blocks.nth(await blocks.count() - 1).textContent();
+        assert.equal(
+            last,
+            'input > 3 4 +\n' + nativeSteps('3 4 +\n').slice(0, -1).join('\n') +
+                '\ninput > ');
+        await endInput();
+        assert.equal(await saved('#save'), native(await saved('#save-input')));
+        await page.close();
+      });
+
+  test(
       'the embedded view at 640x480 holds the stepper and the question',
       async () => {
         await open(url + '?embed');
