@@ -13,7 +13,7 @@ import {isError} from './kinds.js';
 import {LEVELS} from './levels.js';
 import {linkFits} from './links.js';
 import {allRows, asked, revealedOf, tally, verdictText} from './predict.js';
-import {kindOf, lineFrom, readAt, stackAt, stackNow, stepAt, stepCount, textOf} from './session.js';
+import {kindOf, lineBytes, lineFrom, readAt, stackAt, stackNow, stepAt, stepCount, textOf} from './session.js';
 
 const GROUP_LINES = 50;   // transcript blocks in one group
 const SHELF_GROUPS = 50;  // groups in one shelf
@@ -168,7 +168,7 @@ function drawTranscript(s, v) {
     appendOutput(s, nl < 0 ? drawn.outAt : drawn.outAt + nl + 1);
     const prompt = echoDecoder.decode(s.out.view(drawn.outAt, echo.at));
     drawn.outAt = echo.at;
-    startBlock(echo.line, prompt, s.lines[echo.line].bytes);
+    startBlock(echo.line, prompt, lineBytes(s, echo.line));
   }
   appendOutput(s, end);
   keepLineAtEnd(s);

@@ -11,10 +11,10 @@ import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {linkFits, linkOf, MAX_LINK, parseLink} from './links.js';
 import {createReporter} from './lms.js';
-import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
-import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
+import {addRowList, allRows, asked, attemptRows, clearRecord, guessed, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
+import {closeSession, feed, formatted, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
-import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
+import {kindOf, lastAnswer, lastOutput, lineCount, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
 
 // Input the page runs at once: more would hold too much of the transcript
 // and its steps in the browser's memory. The console takes any size.
@@ -54,7 +54,6 @@ const newView = () => ({
 
 export const state = {
   limits: {stack: 0, line: 0},  // the program's, from the bridge
-  format: null,  // a double as the program writes it, at some digits
   session: newSession(),
   level: 1,           // the exercise level chosen
   set: null,          // the set the session is: {session, level, seed, bytes}
@@ -229,9 +228,15 @@ export async function openFile(file) {
 
 const strictText = new TextDecoder('utf-8', {fatal: true});
 // Whether bytes are text: UTF-8 with no control bytes but tab, CR and LF.
+// Bytes all below 128 are UTF-8 as they are: only others are decoded.
 function isText(bytes) {
-  for (const b of bytes)
+  let ascii = true;
+  for (let i = 0; i < bytes.length; ++i) {
+    const b = bytes[i];
     if (b < 32 && b !== 9 && b !== 10 && b !== 13) return false;
+    if (b > 127) ascii = false;
+  }
+  if (ascii) return true;
   try {
     strictText.decode(bytes);
     return true;
@@ -326,7 +331,7 @@ export function chooseLine(n) {
 export function chosenLine() {
   const s = state.session;
   const step = stepAt(s, state.view.chosen);
-  return step ? readAt(s, step.read).line : s.lines.length;
+  return step ? readAt(s, step.read).line : lineCount(s);
 }
 
 // Play shows the chosen line's steps one by one and stops at its end, or
@@ -400,12 +405,39 @@ function resultOf(k, guess, result) {
 }
 
 // Checks a guess of the step asked (null: shown without one), shows the
-// step, and moves on to the next one.
-export const check = (guess) => update(() => {
+// step, and moves on to the next one. The program writes the guess's
+// number (in its worker): a guess is judged once it has, after the guesses
+// before it; one made before a restart is dropped.
+let checking = Promise.resolve();
+export function check(guess) {
+  checking = checking.catch(() => {}).then(() => judgeAsked(guess));
+  return checking;
+}
+
+async function judgeAsked(guess) {
+  const s = state.session;
+  const k = askedStep();
+  const written = await writtenGuess(s, k, guess);
+  if (state.session !== s) return;  // restarted while the program wrote it
+  checked(guess, k, written);
+}
+
+// The number guessed as the program writes it at step k's digits, when the
+// guess is judged by it; else null.
+function writtenGuess(s, k, guess) {
+  if (guess === null || k < 0) return null;
+  const kind = kindOf(s, k);
+  const f = guessed(guess);
+  if (isError(s.kinds, kind) || f === null) return null;
+  return formatted(s, f, precisionOf(s.kinds, kind));
+}
+
+// Step k judged with the guess, written as the program writes it: shown,
+// kept, and the next step asked; nothing if k is no longer the one asked.
+const checked = (guess, k, written) => update(() => {
   if (guess !== null) effect('clear guess');
   effect('answered');
-  const k = askedStep();
-  if (k < 0) return;
+  if (k < 0 || askedStep() !== k) return;
   const s = state.session;
   const kind = kindOf(s, k);
   const result = resultOf(
@@ -416,7 +448,7 @@ export const check = (guess) => update(() => {
             error: isError(s.kinds, kind),
             precision: precisionOf(s.kinds, kind)
           },
-          state.format));
+          () => written));
   keep([result]);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
@@ -665,11 +697,10 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
     });
     effect('line', '');
   });
-  return loadProgram(s, hooks).then(({limits, format}) => {
+  return loadProgram(s, hooks).then(({limits}) => {
     if (state.session !== s) return;  // restarted while loading
     update(() => {
       state.limits = limits;
-      state.format = format;
       if (hash !== '') replayLink(hash);
       effect('focus', state.embedded ? 'if here' : 'always');
     });
