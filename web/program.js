@@ -105,7 +105,9 @@ function onSlice(s, slice, hooks) {
   addSlice(s, slice);
   if (!slice.last) {
     drawn(s);
-    hooks.progress();
+    // Once stopped, the slices sent before the Stop are drawn with the last
+    // one, in one frame.
+    if (!s.stopping) hooks.progress();
     return;
   }
   s.running = false;

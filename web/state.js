@@ -136,10 +136,14 @@ function give(bytes, close, what) {
   return true;
 }
 
+// Numbers with their thousands grouped, made once with the page: the first
+// format made takes tens of ms, which the note after a Stop would wait for.
+const grouped = new Intl.NumberFormat('en');
+
 // A size in words: exact in bytes, and in MiB (rounded away from the limit
 // it is compared with) when it is that large.
 export function megabytes(n) {
-  const bytes = `${n.toLocaleString('en')} bytes`;
+  const bytes = `${grouped.format(n)} bytes`;
   if (n < 2 ** 20) return bytes;
   const mib = n / 2 ** 20;
   return `${bytes} (${Number.isInteger(mib) ? mib : mib.toFixed(3)} MiB)`;
@@ -405,37 +409,52 @@ function resultOf(k, guess, result) {
 }
 
 // Checks a guess of the step asked (null: shown without one), shows the
-// step, and moves on to the next one. The program writes the guess's
-// number (in its worker): a guess is judged once it has, after the guesses
-// before it; one made before a restart is dropped.
-let checking = Promise.resolve();
+// step, and moves on to the next one. A number guessed is judged as the
+// program writes it (in its worker): once it has, after the guesses before
+// it; a guess made before a restart is dropped. Resolves once judged.
+let checking = null;  // the guesses still to judge, in turn, if any waits
 export function check(guess) {
-  checking = checking.catch(() => {}).then(() => judgeAsked(guess));
-  return checking;
+  if (guess !== null) update(() => effect('clear guess'));
+  if (checking === null && numberOf(askedStep(), guess) === null) {
+    checked(guess, askedStep(), null);  // nothing to ask the program
+    return Promise.resolve();
+  }
+  const mine = (checking ?? Promise.resolve())
+                   .catch(() => {})
+                   .then(() => judgeAsked(guess));
+  checking = mine;
+  const done = () => {
+    if (checking === mine) checking = null;
+  };
+  mine.then(done, done);
+  return mine;
 }
+
+// Resolves once every guess given so far is judged (for the page's tests).
+export const judged = () => checking ?? Promise.resolve();
 
 async function judgeAsked(guess) {
   const s = state.session;
   const k = askedStep();
-  const written = await writtenGuess(s, k, guess);
+  const f = numberOf(k, guess);
+  const written = f === null ?
+      null :
+      await formatted(s, f, precisionOf(s.kinds, kindOf(s, k)));
   if (state.session !== s) return;  // restarted while the program wrote it
   checked(guess, k, written);
 }
 
-// The number guessed as the program writes it at step k's digits, when the
-// guess is judged by it; else null.
-function writtenGuess(s, k, guess) {
+// The number guessed at step k, when the guess is judged by how the program
+// writes it; else null.
+function numberOf(k, guess) {
   if (guess === null || k < 0) return null;
-  const kind = kindOf(s, k);
-  const f = guessed(guess);
-  if (isError(s.kinds, kind) || f === null) return null;
-  return formatted(s, f, precisionOf(s.kinds, kind));
+  const s = state.session;
+  return isError(s.kinds, kindOf(s, k)) ? null : guessed(guess);
 }
 
 // Step k judged with the guess, written as the program writes it: shown,
 // kept, and the next step asked; nothing if k is no longer the one asked.
 const checked = (guess, k, written) => update(() => {
-  if (guess !== null) effect('clear guess');
   effect('answered');
   if (k < 0 || askedStep() !== k) return;
   const s = state.session;
@@ -592,7 +611,7 @@ function noteLinkLimit() {
   if (sessionLinkFits() || state.view.notice !== '') return;
   tell(
       `This session's input is ${megabytes(state.session.givenBytes)}: its ` +
-      `link would be longer than the ${MAX_LINK.toLocaleString('en')} ` +
+      `link would be longer than the ${grouped.format(MAX_LINK)} ` +
       'characters a browser opens, so Copy link is off. Save your lines ' +
       'keeps the input; Open a file replays it.');
 }

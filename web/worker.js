@@ -181,17 +181,24 @@ function sliceOf(last, program = {}) {
   postMessage(slice, moved);
 }
 
+// Resolves once the page's messages sent before it are in (a Stop): a
+// message to itself, which waits behind them, and no timer's delay.
+const inbox = new MessageChannel();
+const asked = [];
+inbox.port1.onmessage = () => asked.shift()();
+function messagesIn() {
+  return new Promise((done) => {
+    asked.push(done);
+    inbox.port2.postMessage(0);
+  });
+}
+
 // Waits until the page has drawn all but AHEAD - 1 of the slices sent, and
 // lets the page's messages in (a Stop) even when it need not wait.
 function drawnEnough() {
+  if (ahead < AHEAD) return messagesIn();
   return new Promise((done) => {
-    if (ahead < AHEAD) {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => done();
-      channel.port2.postMessage(0);
-    } else {
-      wake = done;
-    }
+    wake = done;
   });
 }
 
@@ -219,6 +226,10 @@ async function run() {
       ++ahead;
       await drawnEnough();
       since = performance.now();
+    } else {
+      // A Stop is seen after the call it came in, not a slice later: the
+      // reads since the last slice go with the last.
+      await messagesIn();
     }
   }
   if (s.stopping) dropUnread();  // a Stop as the run ended
