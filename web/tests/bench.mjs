@@ -82,7 +82,11 @@ async function timed(page, startInput, arg) {
       t0);
 }
 
-const openText = ([text, name]) => calcPage.openFile(new File([text], name));
+// Opens the file of n such lines, made in the page: its 2 MiB passed to the
+// page as an argument would be a long task of the driver's on the page's
+// thread, not of the page.
+const openText = ([line, n, name]) =>
+    calcPage.openFile(new File([(line + '\n').repeat(n)], name));
 
 // The native program on the same file, from a file on its stdin.
 function nativeMs() {
@@ -104,7 +108,8 @@ function nativeMs() {
 
 const nativeFileMs = nativeMs();
 const opened = await fresh();
-const fileMs = await timed(opened, openText, [fileText, 'exercises.txt']);
+const fileMs =
+    await timed(opened, openText, [LINE, fileLines, 'exercises.txt']);
 const shown = await opened.evaluate(
     () => document.querySelectorAll('[data-line]').length);
 console.log(`2 MiB file (${fileLines} lines, ${shown} shown): page ${
@@ -171,7 +176,7 @@ await busy.evaluate(() => {
   });
 });
 await busy.click('#line');
-await busy.evaluate(openText, [fileText, 'exercises.txt']);
+await busy.evaluate(openText, [LINE, fileLines, 'exercises.txt']);
 await busy.waitForSelector('#stop', {state: 'visible'});
 for (let i = 0; i < 10; ++i) {
   await busy.keyboard.press('a');
