@@ -7,18 +7,15 @@
 // The worker's script is bundled into the page as text (calc_worker) and
 // started from a Blob, which a page opened from disk may do.
 //
-// The page also keeps one copy of the program on its own thread, which runs
-// no input: it tells the kinds of step, the limits, and how the program
-// writes a double (a learner's guess is judged by it).
+// The worker also tells the kinds of step, the limits, and how the program
+// writes a double (a learner's guess is judged by it): the page runs no
+// copy of the program itself.
 
-import createCalc from 'calc_web';
 import workerText from 'calc_worker';
 
-import {readKinds} from './kinds.js';
-import {addLines, columnsOf, cutGiven, growAhead, keepStacks} from './session.js';
+import {addLines, columnsOf, cutGiven, growAhead, keepStacks, lineCount} from './session.js';
 
 let workerUrl = null;
-let formatter = null;  // the program on the page's thread, once loaded
 
 function startWorker() {
   if (!workerUrl)
@@ -27,45 +24,35 @@ function startWorker() {
   return new Worker(workerUrl);
 }
 
-// The program on the page's thread: {kinds, limits, format}; limits are
-// the program's (the most values on the stack, the most bytes one read
-// takes), and format(f, prec) is a double as the program writes it at prec
-// digits.
-function loadFormatter() {
-  formatter ??= createCalc({
-                  readBytes: () => null,
-                  writeBytes: () => {}
-                }).then((engine) => ({
-                          kinds: readKinds(engine),
-                          limits: {
-                            stack: engine._calc_max_stack(),
-                            line: engine._calc_max_line()
-                          },
-                          format: (f, prec) =>
-                              engine.UTF8ToString(engine._calc_format(f, prec)),
-                        }));
-  return formatter;
-}
-
 // Loads the program for session s; resolves, once it has written its banner
-// and first prompt, to {limits, format} (see loadFormatter). hooks are told
-// of its runs: progress() between the slices of a long run, ran(run) at its
-// end, and lost() when the input had ended before what waited could run.
+// and first prompt, to {limits}: the program's (the most values on the
+// stack, the most bytes one read takes); s.kinds are its kinds of step.
+// hooks are told of its runs: progress() between the slices of a long run,
+// ran(run) at its end, and lost() when the input had ended before what
+// waited could run.
 export async function loadProgram(s, hooks) {
-  const {kinds, limits, format} = await loadFormatter();
-  s.kinds = kinds;
-  if (s.closed) return {limits, format};
   const worker = startWorker();
   s.worker = worker;
-  await new Promise((ready) => {
+  const limits = await new Promise((ready) => {
     worker.onmessage = ({data}) => {
+      s.kinds = data.kinds;
       addSlice(s, data);
-      ready();
+      ready(data.limits);
       worker.onmessage = ({data}) => onSlice(s, data, hooks);
     };
   });
-  s.engine = worker;
-  return {limits, format};
+  if (!s.closed) s.engine = worker;
+  return {limits};
+}
+
+// Resolves to double f as session s's program writes it at prec digits
+// (see judge); to null if the session has ended or has no program yet.
+export function formatted(s, f, prec) {
+  if (!s.engine || s.closed) return Promise.resolve(null);
+  return new Promise((told) => {
+    s.formatAsked.push(told);
+    s.engine.postMessage({format: {f, prec}});
+  });
 }
 
 // Adds a slice from the worker to session s: its columns appended as they
@@ -111,16 +98,22 @@ function onSlice(s, slice, hooks) {
     s.stackAsked.shift()(slice.stack);
     return;
   }
+  if ('formatted' in slice) {
+    s.formatAsked.shift()(slice.formatted);
+    return;
+  }
   addSlice(s, slice);
   if (!slice.last) {
     drawn(s);
-    hooks.progress();
+    // Once stopped, the slices sent before the Stop are drawn with the last
+    // one, in one frame.
+    if (!s.stopping) hooks.progress();
     return;
   }
   s.running = false;
   s.stopping = false;
   s.runs.push(s.run);
-  s.run.to = s.lines.length;
+  s.run.to = lineCount(s);
   hooks.ran(s.run);
   const waiting = s.waiting.splice(0);
   if (s.ended && waiting.length > 0)
@@ -152,7 +145,7 @@ export function feed(s, bytes, close, hooks) {
     return;
   }
   if (!s.engine || s.ended || s.closed) return;
-  s.run = {from: s.lines.length, to: s.lines.length};
+  s.run = {from: lineCount(s), to: lineCount(s)};
   addLines(s, bytes);
   if (close) s.closing = true;
   s.running = true;
@@ -173,6 +166,7 @@ export function stopRun(s) {
 export function closeSession(s) {
   s.closed = true;
   if (s.worker) s.worker.terminate();
+  for (const told of s.formatAsked.splice(0)) told(null);
 }
 
 // The program's own stack, bottom first, as it holds it (its values as it

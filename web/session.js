@@ -3,7 +3,8 @@
 // the page's from the slices the worker sends; nothing here runs the
 // program or draws.
 //
-//   lines: each line given, {start (in the bytes given), bytes}
+//   lines: each line given, as columns: where it starts in the bytes given,
+//     its chunk of them (lineBytes reads its bytes)
 //   echoes: where each line's echo goes in the output, {at, line}
 //   reads: each read of the line reader: the line it began in, its first
 //     step and number of steps, its first token, where its bytes begin in
@@ -82,15 +83,19 @@ export const newSession = () => ({
   engine: null,      // the program, once loaded: its worker, in the page
   worker: null,      // its worker, while it loads too
   stackAsked: [],    // who waits to be told the program's stack
+  formatAsked: [],   // who waits to be told how it writes a double
   kinds: noKinds(),  // the bridge's kinds of step, from the program
   queue: [],         // bytes given to the program and not yet read
   given: [],         // every byte given to it, for links and the exercise file
+  givenAt: [],       // where each chunk of given begins in the bytes given
   givenBytes: 0,
   readBytes: 0,                 // bytes its reads have taken
   closing: false,               // the input ends once the queue is read
   out: new Column(Uint8Array),  // its standard output
   lineStart: 0,                 // where the output line being written began
-  lines: [],
+  // Each line given: where it starts in the bytes given, and the chunk of
+  // given it came in; its bytes run to the next line's start (lineBytes).
+  lines: {start: new Column(Uint32Array), chunk: new Column(Int32Array)},
   lineAt: 0,  // the line the next read starts in
   echoes: [],
   reads: {
@@ -129,36 +134,50 @@ export const newSession = () => ({
   runs: [],     // each input's run when it ended
 });
 
-// A line given: where it starts in the bytes given, and its bytes, a view
-// of the chunk it came in, made only when they are read (a long input has
-// many lines, and few are ever drawn).
-class Line {
-  constructor(chunk, from, end, start) {
-    this.chunk = chunk;
-    this.from = from;
-    this.end = end;
-    this.start = start;
-  }
-  get bytes() {
-    return this.chunk.subarray(this.from, this.end);
-  }
-  // Keeps its first n bytes.
-  cut(n) {
-    this.end = Math.min(this.end, this.from + n);
-  }
-}
-
-// Adds bytes given to the program to session s: its lines, each
-// {start, bytes}, and the bytes kept for links and the exercise file.
+// Adds bytes given to the program to session s: its lines, and the bytes
+// kept for links and the exercise file. A chunk's end ends a line.
 export function addLines(s, bytes) {
+  const lines = s.lines;
   for (let start = 0; start < bytes.length;) {
     const nl = bytes.indexOf(10, start);
-    const end = nl < 0 ? bytes.length : nl + 1;
-    s.lines.push(new Line(bytes, start, end, s.givenBytes + start));
-    start = end;
+    lines.start.push(s.givenBytes + start);
+    lines.chunk.push(s.given.length);
+    start = nl < 0 ? bytes.length : nl + 1;
   }
-  if (bytes.length > 0) s.given.push(bytes);
+  if (bytes.length > 0) {
+    s.given.push(bytes);
+    s.givenAt.push(s.givenBytes);
+  }
   s.givenBytes += bytes.length;
+}
+
+export const lineCount = (s) => s.lines.start.length;
+export const lineStart = (s, i) => s.lines.start.data[i];
+
+// Line i's bytes, a view of the chunk it came in: they run to the next
+// line's start, or to the end of the bytes given.
+export function lineBytes(s, i) {
+  const lines = s.lines;
+  const c = lines.chunk.data[i];
+  const end =
+      i + 1 < lines.start.length ? lines.start.data[i + 1] : s.givenBytes;
+  return s.given[c].subarray(
+      lines.start.data[i] - s.givenAt[c], end - s.givenAt[c]);
+}
+
+// The last line that starts at byte `at` of the input or before it; -1 if
+// there is none.
+export function lineOfByte(s, at) {
+  const start = s.lines.start.data;
+  let lo = -1, hi = s.lines.start.length - 1;
+  while (lo < hi) {
+    const mid = (lo + hi + 1) >> 1;
+    if (start[mid] <= at)
+      lo = mid;
+    else
+      hi = mid - 1;
+  }
+  return lo;
 }
 
 // Keeps the first `kept` bytes given to session s, which end a line or the
@@ -166,13 +185,13 @@ export function addLines(s, bytes) {
 // them and from the session's link, as if never given.
 export function cutGiven(s, kept) {
   const lines = s.lines;
-  while (lines.length > 0 && lines[lines.length - 1].start >= kept) lines.pop();
-  const last = lines[lines.length - 1];
-  if (last) last.cut(kept - last.start);
+  const n = lineOfByte(s, kept - 1) + 1;
+  lines.start.length = lines.chunk.length = n;
   const given = [];
   for (let at = 0, i = 0; at < kept; at += s.given[i++].length)
     given.push(s.given[i].subarray(0, kept - at));
   s.given = given;
+  s.givenAt.length = given.length;
   s.givenBytes = kept;
 }
 
@@ -299,7 +318,7 @@ export function withEchoes(s) {
   const chunks = [];
   let at = 0;
   for (const echo of s.echoes) {
-    chunks.push(s.out.view(at, echo.at), s.lines[echo.line].bytes);
+    chunks.push(s.out.view(at, echo.at), lineBytes(s, echo.line));
     at = echo.at;
   }
   chunks.push(s.out.view(at));

@@ -10,10 +10,10 @@ import {isError, precisionOf} from './kinds.js';
 import {isLevel, isSeed, LEVELS, MAX_SEED, seedFrom, setLines, setName} from './levels.js';
 import {ADDRESS_BYTES, base64Chunks, linkFits, linkOfBase64, MAX_LINK, parseLink, tabLink} from './links.js';
 import {createReporter} from './lms.js';
-import {addRowList, allRows, asked, attemptRows, clearRecord, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
-import {closeSession, feed, loadProgram, programStack, stopRun} from './program.js';
+import {addRowList, allRows, asked, attemptRows, clearRecord, guessed, judge, linkAttempt, memoryStorage, newPredict, onRecord, openRecord, resumeAttempt, setDone, startAttempt, syncRecord, tally} from './predict.js';
+import {closeSession, feed, formatted, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
-import {kindOf, lastAnswer, lastOutput, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
+import {kindOf, lastAnswer, lastOutput, lineCount, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
 import {keepInput, keepOnly, newKeeper, newTabKey, readInput, tabStorage} from './tab-input.js';
 
 // Input the page runs at once: more would hold too much of the transcript
@@ -56,7 +56,6 @@ const newView = () => ({
 
 export const state = {
   limits: {stack: 0, line: 0},  // the program's, from the bridge
-  format: null,  // a double as the program writes it, at some digits
   session: newSession(),
   level: 1,           // the exercise level chosen
   set: null,          // the set the session is: {session, level, seed, bytes}
@@ -145,10 +144,14 @@ function give(bytes, close, what) {
   return true;
 }
 
+// Numbers with their thousands grouped, made once with the page: the first
+// format made takes tens of ms, which the note after a Stop would wait for.
+const grouped = new Intl.NumberFormat('en');
+
 // A size in words: exact in bytes, and in MiB (rounded away from the limit
 // it is compared with) when it is that large.
 export function megabytes(n) {
-  const bytes = `${n.toLocaleString('en')} bytes`;
+  const bytes = `${grouped.format(n)} bytes`;
   if (n < 2 ** 20) return bytes;
   const mib = n / 2 ** 20;
   return `${bytes} (${Number.isInteger(mib) ? mib : mib.toFixed(3)} MiB)`;
@@ -237,9 +240,15 @@ export async function openFile(file) {
 
 const strictText = new TextDecoder('utf-8', {fatal: true});
 // Whether bytes are text: UTF-8 with no control bytes but tab, CR and LF.
+// Bytes all below 128 are UTF-8 as they are: only others are decoded.
 function isText(bytes) {
-  for (const b of bytes)
+  let ascii = true;
+  for (let i = 0; i < bytes.length; ++i) {
+    const b = bytes[i];
     if (b < 32 && b !== 9 && b !== 10 && b !== 13) return false;
+    if (b > 127) ascii = false;
+  }
+  if (ascii) return true;
   try {
     strictText.decode(bytes);
     return true;
@@ -334,7 +343,7 @@ export function chooseLine(n) {
 export function chosenLine() {
   const s = state.session;
   const step = stepAt(s, state.view.chosen);
-  return step ? readAt(s, step.read).line : s.lines.length;
+  return step ? readAt(s, step.read).line : lineCount(s);
 }
 
 // Play shows the chosen line's steps one by one and stops at its end, or
@@ -408,12 +417,54 @@ function resultOf(k, guess, result) {
 }
 
 // Checks a guess of the step asked (null: shown without one), shows the
-// step, and moves on to the next one.
-export const check = (guess) => update(() => {
-  if (guess !== null) effect('clear guess');
-  effect('answered');
+// step, and moves on to the next one. A number guessed is judged as the
+// program writes it (in its worker): once it has, after the guesses before
+// it; a guess made before a restart is dropped. Resolves once judged.
+let checking = null;  // the guesses still to judge, in turn, if any waits
+export function check(guess) {
+  if (guess !== null) update(() => effect('clear guess'));
+  if (checking === null && numberOf(askedStep(), guess) === null) {
+    checked(guess, askedStep(), null);  // nothing to ask the program
+    return Promise.resolve();
+  }
+  const mine = (checking ?? Promise.resolve())
+                   .catch(() => {})
+                   .then(() => judgeAsked(guess));
+  checking = mine;
+  const done = () => {
+    if (checking === mine) checking = null;
+  };
+  mine.then(done, done);
+  return mine;
+}
+
+// Resolves once every guess given so far is judged (for the page's tests).
+export const judged = () => checking ?? Promise.resolve();
+
+async function judgeAsked(guess) {
+  const s = state.session;
   const k = askedStep();
-  if (k < 0) return;
+  const f = numberOf(k, guess);
+  const written = f === null ?
+      null :
+      await formatted(s, f, precisionOf(s.kinds, kindOf(s, k)));
+  if (state.session !== s) return;  // restarted while the program wrote it
+  checked(guess, k, written);
+}
+
+// The number guessed at step k, when the guess is judged by how the program
+// writes it; else null.
+function numberOf(k, guess) {
+  if (guess === null || k < 0) return null;
+  const s = state.session;
+  return isError(s.kinds, kindOf(s, k)) ? null : guessed(guess);
+}
+
+// Step k judged with the guess, written as the program writes it: shown,
+// kept, and the next step asked; nothing if k is no longer the one asked.
+const checked = (guess, k, written) => update(() => {
+  effect('answered');
+  if (k < 0 || askedStep() !== k) return;
   const s = state.session;
   const kind = kindOf(s, k);
   const result = resultOf(
@@ -424,7 +475,7 @@ export const check = (guess) => update(() => {
             error: isError(s.kinds, kind),
             precision: precisionOf(s.kinds, kind)
           },
-          state.format));
+          () => written));
   keep([result]);
   state.view.verdict = {n: results().length, ...result};
   revealUpTo(k + 1);
@@ -581,7 +632,7 @@ function noteLinkLimit() {
   if (sessionLinkFits() || state.view.notice !== '') return;
   tell(
       `This session's input is ${megabytes(state.session.givenBytes)}: its ` +
-      `link would be longer than the ${MAX_LINK.toLocaleString('en')} ` +
+      `link would be longer than the ${grouped.format(MAX_LINK)} ` +
       'characters a browser opens, so Copy link is off. Save your lines ' +
       'keeps the input; Open a file replays it.');
 }
@@ -720,11 +771,10 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
     });
     effect('line', '');
   });
-  return loadProgram(s, hooks).then(({limits, format}) => {
+  return loadProgram(s, hooks).then(({limits}) => {
     if (state.session !== s) return;  // restarted while loading
     update(() => {
       state.limits = limits;
-      state.format = format;
       if (hash !== '') replayLink(hash);
       effect('focus', state.embedded ? 'if here' : 'always');
     });

@@ -19,7 +19,7 @@
 
 import {rowsOf} from './bytes.js';
 import {$, typingLine} from './dom.js';
-import {Column} from './session.js';
+import {Column, lineBytes} from './session.js';
 
 const GROUP_LINES = 50;  // blocks in one group
 const SHELF_GROUPS = 5;  // groups in one shelf
@@ -136,7 +136,7 @@ function piecesOf(s, b, end) {
   if (b === 0) return [s.out.view(start, end)];
   const echo = s.echoes[b - 1];
   return [
-    s.out.view(start, echo.at), s.lines[echo.line].bytes,
+    s.out.view(start, echo.at), lineBytes(s, echo.line),
     s.out.view(echo.at, end)
   ];
 }

@@ -12,12 +12,15 @@
 //
 // The page sends {feed: bytes, close} to give input (never during a run),
 // {stop: true} to end a run at the line it reads, {drawn: true} once it
-// has drawn a slice, and {stack: true} to be sent the program's own stack,
-// bottom first, as {stack: values}; the worker sends slices: see sliceOf.
+// has drawn a slice, {stack: true} to be sent the program's own stack,
+// bottom first, as {stack: values}, and {format: {f, prec}} to be sent a
+// double as the program writes it at prec digits, as {formatted: text};
+// the worker sends slices: see sliceOf.
 
 import createCalc from 'calc_web';
 
-import {addLines, Column, cutGiven, newSession} from './session.js';
+import {readKinds} from './kinds.js';
+import {addLines, Column, cutGiven, lineBytes, lineCount, lineOfByte, lineStart, newSession} from './session.js';
 
 // A call of the program reads SLICE_READS lines at most; a slice goes to the
 // page after calls of SLICE_MS, or SLICE_LINES reads, or once the
@@ -110,10 +113,10 @@ function lookAtReads() {
     const length = (seen + 1 < n ? at[seen + 1] : end) - at[seen];
     const taken = Math.min(length, s.givenBytes - s.readBytes);
     let line = s.lineAt;
-    while (line + 1 < s.lines.length && s.lines[line + 1].start <= s.readBytes)
+    while (line + 1 < lineCount(s) && lineStart(s, line + 1) <= s.readBytes)
       ++line;
     s.lineAt = line;
-    if (s.lines[line] && s.lines[line].start === s.readBytes) {
+    if (line < lineCount(s) && lineStart(s, line) === s.readBytes) {
       echoes.at.push(outAt[seen]);
       echoes.line.push(line);
     }
@@ -132,8 +135,11 @@ function lookAtReads() {
 //   are read (a Stop undoes it); last: the run has ended (or, the
 //   first time, the program has written its banner and first prompt);
 //   ended: the program has ended its input.
+// The first slice also tells what the page asks of the program itself:
+//   kinds: the kinds of step (kinds.js); limits {stack, line}: the most
+//   values on the stack, the most bytes one read takes.
 // The program's record is taken, and starts again empty.
-function sliceOf(last) {
+function sliceOf(last, program = {}) {
   lookAtReads();
   const moved = [];
   const copy = (name) => {
@@ -162,6 +168,7 @@ function sliceOf(last) {
     last,
     ended: s.ended,
     closing: s.closing,
+    ...program,
   };
   for (const name
            of ['read', 'token', 'start', 'end', 'kind', 'pops', 'depth', 'at'])
@@ -174,17 +181,24 @@ function sliceOf(last) {
   postMessage(slice, moved);
 }
 
+// Resolves once the page's messages sent before it are in (a Stop): a
+// message to itself, which waits behind them, and no timer's delay.
+const inbox = new MessageChannel();
+const asked = [];
+inbox.port1.onmessage = () => asked.shift()();
+function messagesIn() {
+  return new Promise((done) => {
+    asked.push(done);
+    inbox.port2.postMessage(0);
+  });
+}
+
 // Waits until the page has drawn all but AHEAD - 1 of the slices sent, and
 // lets the page's messages in (a Stop) even when it need not wait.
 function drawnEnough() {
+  if (ahead < AHEAD) return messagesIn();
   return new Promise((done) => {
-    if (ahead < AHEAD) {
-      const channel = new MessageChannel();
-      channel.port1.onmessage = () => done();
-      channel.port2.postMessage(0);
-    } else {
-      wake = done;
-    }
+    wake = done;
   });
 }
 
@@ -212,6 +226,10 @@ async function run() {
       ++ahead;
       await drawnEnough();
       since = performance.now();
+    } else {
+      // A Stop is seen after the call it came in, not a slice later: the
+      // reads since the last slice go with the last.
+      await messagesIn();
     }
   }
   if (s.stopping) dropUnread();  // a Stop as the run ended
@@ -244,12 +262,9 @@ function dropUnread() {
 // Where the line that byte `at` of the input is in ends: `at` itself when
 // it begins a line.
 function lineEnd(at) {
-  for (let i = s.lines.length - 1; i >= 0; --i) {
-    const line = s.lines[i];
-    if (line.start === at) return at;
-    if (line.start < at) return line.start + line.bytes.length;
-  }
-  return at;
+  const i = lineOfByte(s, at);
+  if (i < 0 || lineStart(s, i) === at) return at;
+  return lineStart(s, i) + lineBytes(s, i).length;
 }
 
 onmessage = ({data}) => {
@@ -265,6 +280,10 @@ onmessage = ({data}) => {
     // The run stops now: the slices still to draw do not hold it up.
     if (wake) wake();
     wake = null;
+  } else if (data.format) {
+    const {f, prec} = data.format;
+    postMessage(
+        {formatted: s.engine.UTF8ToString(s.engine._calc_format(f, prec))});
   } else if (data.stack) {
     const values = [];
     for (let i = 0; i < s.engine._calc_depth(); ++i)
@@ -283,5 +302,8 @@ createCalc({readBytes, writeBytes}).then((engine) => {
   written = new Uint32Array(engine.HEAPU8.buffer, engine._calc_written(), 1);
   record = readRecord(engine);
   engine._calc_start();
-  sliceOf(true);
+  sliceOf(true, {
+    kinds: readKinds(engine),
+    limits: {stack: engine._calc_max_stack(), line: engine._calc_max_line()}
+  });
 });

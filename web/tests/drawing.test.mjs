@@ -222,6 +222,7 @@ describe('Drawing/Embedded', () => {
       await page.keyboard.type('12345678901234567890');
       await page.keyboard.press('Enter');
     }
+    await page.evaluate(() => calcPage.judged());
     assert.equal(await page.locator('#stack li').count(), 7);
     assert.equal(await page.locator('#held li').count(), 1);
     assert.deepEqual(capped(await frame()), fits, 'answered');

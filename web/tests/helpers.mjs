@@ -110,11 +110,16 @@ export async function predictLine(line) {
   await type(line);
 }
 
-// Answers with the keyboard, in the guess box where the focus is.
+// Answers with the keyboard, in the guess box where the focus is, and waits
+// until the guess is judged (a number is, once the program has written it).
 export async function guess(text) {
   await page.keyboard.type(text);
   await page.keyboard.press('Enter');
+  await judged();
 }
+
+// Resolves once every guess given is judged.
+export const judged = () => page.evaluate(() => calcPage.judged());
 
 // Steps back from the end of the chosen line to the step whose caption
 // begins so: one click on Previous, then Enter on it.

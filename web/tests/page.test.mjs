@@ -18,7 +18,7 @@ import {describe, test} from 'node:test';
 
 import {ADDRESS_BYTES} from '../links.js';
 
-import {browser, download, guess, here, idle, native, open as openPage, page, pageUrl, predictLine, root, type, useBrowser, usePage} from './helpers.mjs';
+import {browser, download, guess, here, idle, judged, native, open as openPage, page, pageUrl, predictLine, root, type, useBrowser, usePage} from './helpers.mjs';
 
 const scanner = path.resolve(
     process.env.CALC_SCAN ||
@@ -893,6 +893,7 @@ describe('Page/Predict', () => {
       for (let i = 0; i < k; ++i) await page.locator('#reveal').click();
       await page.locator('#guess').fill(text);
       await page.locator('#guess').press('Enter');
+      await judged();
       assert.equal(
           await page.locator('#verdict').getAttribute('data-right'),
           String(right), `${text} for ${line}`);
@@ -900,6 +901,45 @@ describe('Page/Predict', () => {
     }
     await page.close();
   });
+
+  test(
+      'a guess the program is writing as the page restarts is not judged; ' +
+          'one after the restart is',
+      async () => {
+        await open();
+        await page.locator('#predict').click();
+        await openBytes('1 3 /\n');
+        await page.waitForSelector('body[data-state=ended]');
+        // The restart comes once the guess is asked of the program, before
+        // its answer.
+        await page.evaluate(async () => {
+          const worker = calcPage.state.session.engine;
+          const post = worker.postMessage.bind(worker);
+          worker.postMessage = (message) => {
+            post(message);
+            if (message.format) calcPage.start();
+          };
+          await calcPage.check('1');
+        });
+        assert.equal(
+            await page.evaluate(() => calcPage.resultRows().length), 0);
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), null);
+        await page.waitForSelector('body[data-state=ready]');
+        await openBytes('1 3 /\n');
+        await page.waitForSelector('body[data-state=ended]');
+        await page.evaluate(() => calcPage.check('1.0'));
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), 'true');
+        await page.evaluate(() => calcPage.check('3.5'));
+        assert.equal(
+            await page.locator('#verdict').getAttribute('data-right'), 'false');
+        assert.deepEqual(
+            await page.evaluate(
+                () => calcPage.resultRows().map((r) => [r.program, r.result])),
+            [['push  sp:0  val:1', 'right'], ['push  sp:1  val:3', 'wrong']]);
+        await page.close();
+      });
 
   test(
       'the results file has a row per step asked or shown, and whose it is',

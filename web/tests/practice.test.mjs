@@ -144,6 +144,7 @@ describe('Page/Expression', () => {
       assert.equal((await nodes()).length, treeNodes[i], `asked ${i + 1}`);
       await page.keyboard.type(guesses[i]);
       await page.keyboard.press('Enter');
+      await page.evaluate(() => calcPage.judged());
     }
     await close();
   });

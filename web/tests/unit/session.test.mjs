@@ -9,7 +9,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {allBytes} from '../../bytes.js';
-import {addLines, Column, cutGiven, growAhead, keepStacks, newSession, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
+import {addLines, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
 
 import {KINDS} from './fixture.mjs';
 
@@ -35,21 +35,62 @@ function given(cuts) {
   return s;
 }
 
-const linesOf = (s) => s.lines.map((l) => decoder.decode(l.bytes));
+const linesOf = (s) => Array.from(
+    {length: lineCount(s)}, (_, i) => decoder.decode(lineBytes(s, i)));
+
+// Every way to cut TEXT in one, two or three chunks.
+function chunkings() {
+  const all = [[]];
+  for (let a = 0; a <= TEXT.length; ++a) {
+    all.push([a]);
+    for (let b = a; b <= TEXT.length; ++b) all.push([a, b]);
+  }
+  for (let a = 0; a <= TEXT.length; a += 3)
+    for (let b = a; b <= TEXT.length; b += 2)
+      for (let c = b; c <= TEXT.length; ++c) all.push([a, b, c]);
+  return all;
+}
+
+// The lines of TEXT cut in chunks at cuts, from first principles: a line
+// ends at a newline or at a chunk's end.
+function expectedLines(cuts, kept = TEXT.length) {
+  const ends = new Set(cuts);
+  const lines = [];
+  let line = '';
+  for (let i = 0; i < kept; ++i) {
+    if (ends.has(i) && line !== '') lines.push(line), line = '';
+    line += TEXT[i];
+    if (TEXT[i] === '\n') lines.push(line), line = '';
+  }
+  if (line !== '') lines.push(line);
+  return lines;
+}
 
 describe('Session/Given', () => {
   test('lines are cut at each newline, wherever the chunks end', () => {
-    for (let cut = 0; cut <= TEXT.length; ++cut) {
-      const s = given([cut]);
-      assert.equal(decoder.decode(allBytes(s.given)), TEXT, `cut at ${cut}`);
+    for (const cuts of chunkings()) {
+      const s = given(cuts);
+      const what = `cut at ${cuts}`;
+      assert.equal(decoder.decode(allBytes(s.given)), TEXT, what);
       assert.equal(s.givenBytes, TEXT.length);
       // A chunk's end within a line splits it in two lines given.
-      assert.equal(linesOf(s).join(''), TEXT, `cut at ${cut}`);
-      for (const line of s.lines)
+      assert.deepEqual(linesOf(s), expectedLines(cuts), what);
+      for (let i = 0; i < lineCount(s); ++i)
         assert.equal(
             decoder.decode(encoder.encode(TEXT).subarray(
-                line.start, line.start + line.bytes.length)),
-            decoder.decode(line.bytes));
+                lineStart(s, i), lineStart(s, i) + lineBytes(s, i).length)),
+            decoder.decode(lineBytes(s, i)), what);
+    }
+  });
+
+  test('the line a byte is in is the last to start at it or before', () => {
+    for (const cuts of chunkings()) {
+      const s = given(cuts);
+      for (let at = -1; at <= TEXT.length; ++at) {
+        let line = -1;
+        while (line + 1 < lineCount(s) && lineStart(s, line + 1) <= at) ++line;
+        assert.equal(lineOfByte(s, at), line, `cut at ${cuts}, byte ${at}`);
+      }
     }
   });
 
@@ -57,16 +98,20 @@ describe('Session/Given', () => {
     const ends = [0];
     for (let i = 0; i < TEXT.length; ++i)
       if (TEXT[i] === '\n') ends.push(i + 1);
-    for (let cut = 0; cut <= TEXT.length; ++cut) {
+    for (const cuts of chunkings()) {
       for (const kept of ends) {
-        const s = given([cut]);
+        const s = given(cuts);
         cutGiven(s, kept);
-        const what = `cut at ${cut}, kept ${kept}`;
+        const what = `cut at ${cuts}, kept ${kept}`;
         assert.equal(s.givenBytes, kept, what);
         assert.equal(
             decoder.decode(allBytes(s.given)), TEXT.slice(0, kept), what);
-        assert.equal(linesOf(s).join(''), TEXT.slice(0, kept), what);
-        assert.ok(s.lines.every((l) => l.bytes.length > 0), what);
+        assert.deepEqual(linesOf(s), expectedLines(cuts, kept), what);
+        // Bytes given after the cut start lines of their own.
+        addLines(s, encoder.encode('7\n8'));
+        assert.deepEqual(
+            linesOf(s), [...expectedLines(cuts, kept), '7\n', '8'], what);
+        assert.equal(lineStart(s, lineCount(s) - 1), kept + 2, what);
       }
     }
   });
