@@ -89,13 +89,14 @@ export const isTabItem = (name) => name.startsWith('postfix-tab:');
 // The key of such an item.
 export const keyOfTabItem = (name) => name.split(':')[1];
 
-// The chunks that hold the input's bytes from byte `from` to its end:
-// [{n, text}], the input given as a list of byte arrays of `total` bytes in
-// all. Only the arrays from chunk n's start on are read: a line at the end
-// of a long input costs what its chunk holds.
-export function tabChunks(list, total, from) {
+// The chunks that hold the input's bytes from byte `from` to byte `to` (its
+// end unless given): [{n, text}], the input given as a list of byte arrays
+// of `total` bytes in all. Only the arrays from chunk n's start on are
+// read: a line at the end of a long input costs what its chunk holds.
+export function tabChunks(list, total, from, to = total) {
   const first = Math.floor(from / TAB_CHUNK);
-  const tail = bytesFrom(list, total, first * TAB_CHUNK);
+  const tail = bytesFrom(list, total, first * TAB_CHUNK)
+                   .subarray(0, Math.max(0, to - first * TAB_CHUNK));
   const chunks = [];
   for (let at = 0; at < tail.length; at += TAB_CHUNK) {
     const part = tail.subarray(at, at + TAB_CHUNK);

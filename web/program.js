@@ -13,7 +13,7 @@
 
 import workerText from 'calc_worker';
 
-import {addLines, columnsOf, cutGiven, growAhead, keepStacks, lineCount} from './session.js';
+import {addLines, columnsOf, cutGiven, growAhead, keepStacks, lineCount, reserve} from './session.js';
 
 let workerUrl = null;
 
@@ -83,8 +83,16 @@ function addSlice(s, slice) {
   const count = reads.count.data;
   for (let i = 0; i < from.read.length; ++i) ++count[from.read[i]];
   keepStacks(s, first);
-  growAhead(columnsOf(s));
   s.readBytes = slice.readBytes;
+  // What the run's columns will hold if the rest of its input is like what
+  // was read, and a little more, so that like lines never double them at
+  // the run's very end.
+  const times = s.readBytes > 0 ? 1.05 * s.givenBytes / s.readBytes : 1;
+  if (s.run && !s.run.reserved && s.readBytes > 0) {
+    s.run.reserved = true;
+    reserve(columnsOf(s), times);
+  }
+  growAhead(columnsOf(s), times);
   s.ended = slice.ended;
   s.closing = slice.closing;
   if (slice.given < s.givenBytes) cutGiven(s, slice.given);

@@ -49,21 +49,36 @@ export class Column {
 }
 
 // Doubles the fullest of these columns once they are more than GROW_AT
-// full, as many as GROW_BYTES of copying allow (one at least). Columns that
-// grow together (a step's, the output) would else all double in one task,
-// copying tens of MiB at once in a long run; so they double a few at a
-// time, each before it must (room still doubles a column when it must).
+// full and the run will need more room than they have (`times` their
+// length, as reserve has it), as many as GROW_BYTES of copying allow (one
+// at least). Columns that grow together (a step's, the output) would else
+// all double in one task, copying tens of MiB at once in a long run; so
+// they double a few at a time, each before it must (room still doubles a
+// column when it must).
 const GROW_AT = 0.6;
 const GROW_BYTES = 8 << 20;
-export function growAhead(columns) {
+export function growAhead(columns, times = Infinity) {
   const full = (c) => c.length / c.data.length;
-  const due = columns.filter((c) => full(c) > GROW_AT)
-                  .sort((a, b) => full(b) - full(a));
+  const due =
+      columns
+          .filter((c) => full(c) > GROW_AT && c.length * times > c.data.length)
+          .sort((a, b) => full(b) - full(a));
   let copied = 0;
   for (const c of due) {
     if (copied > 0 && copied + c.data.byteLength > GROW_BYTES) break;
     copied += c.data.byteLength;
     c.room(c.data.length - c.length + 1);
+  }
+}
+
+// Makes each of these columns room for `times` its length, where that is
+// more than it has: once a long run's first slice is in, the columns are
+// made as long as the run will need if the rest of its input is like what
+// was read, while they hold little to copy, so that they seldom double.
+export function reserve(columns, times) {
+  for (const c of columns) {
+    const want = Math.ceil(c.length * times);
+    if (want > c.data.length) c.room(want - c.length);
   }
 }
 

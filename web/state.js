@@ -14,7 +14,7 @@ import {addRowList, allRows, asked, attemptRows, clearRecord, guessed, judge, li
 import {closeSession, feed, formatted, loadProgram, programStack, stopRun} from './program.js';
 import {exerciseFile as fileOf} from './saving.js';
 import {kindOf, lastAnswer, lastOutput, lineCount, newSession, readAt, stepAt, stepCount, textOf, valueOf} from './session.js';
-import {keepInput, keepOnly, newKeeper, newTabKey, readInput, tabStorage} from './tab-input.js';
+import {keepAhead, keepInput, keepOnly, newKeeper, newTabKey, readInput, tabStorage} from './tab-input.js';
 
 // Input the page runs at once: more would hold too much of the transcript
 // and its steps in the browser's memory. The console takes any size.
@@ -115,7 +115,7 @@ const tell = (notice) => {
 // What a run tells the state: its progress, its end, and input it could not
 // run.
 const hooks = {
-  progress: () => update(),
+  progress: () => update(keepAheadOfRun),
   ran: (run) => update(() => ranInput(run)),
   lost: () => update(
       () => tell(
@@ -659,6 +659,16 @@ function sessionHash() {
   return '';
 }
 
+// At each slice of a long run, a few chunks of its input are kept for the
+// tab ahead of the address, so that the task that ends the run writes
+// little (a 2 MiB file is 128 chunks).
+const KEEP_AHEAD_BYTES = 64 * 1024;
+function keepAheadOfRun() {
+  const s = state.session;
+  if (s.givenBytes > ADDRESS_BYTES && !currentSet())
+    keepAhead(tabKeeper(), s.given, s.givenBytes, KEEP_AHEAD_BYTES);
+}
+
 // The keeper of the session's input in this tab: made, with a new key,
 // once the session outgrows the address; the tab then keeps only that and
 // the exercise's input, which Restart replays.
@@ -863,15 +873,13 @@ function replayTab(link) {
   state.view.linkNote = `This session comes from this tab's address: its ${
       bytes.length} bytes of input, kept by the tab, are replayed.`;
   noteUnknown(link.unknown);
-  give(bytes, link.end, 'The link');
-  // (what was given is what the tab holds: it is not written again)
+  // What is given is what the tab holds: it is not written again. (The
+  // keeper is the session's before the run's first slice asks for one.)
   const s = state.session;
-  if (!link.predict) {
-    state.tab = {
-      ...newKeeper(tabStore, link.tab, s.given, s.givenBytes),
-      session: s
-    };
-  }
+  if (!link.predict) state.tab = {...newKeeper(tabStore, link.tab), session: s};
+  give(bytes, link.end, 'The link');
+  if (!link.predict)
+    Object.assign(state.tab, {list: s.given, stored: s.givenBytes});
 }
 
 // The note of a session that a link gave as the exercise set named name.

@@ -30,8 +30,10 @@ export function tabStorage() {
 // What keeps one session's input under key in storage (null: none to keep
 // it in): stored bytes of the list of byte arrays `list` are written; once
 // the storage refuses a write, refused, and nothing more is written.
+// Whole chunks past those stored may be written ahead (keepAhead), up to
+// byte `ahead`.
 export const newKeeper = (storage, key, list = null, stored = 0) =>
-    ({storage, key, list, stored, refused: storage === null});
+    ({storage, key, list, stored, ahead: 0, refused: storage === null});
 
 // Writes the input (a list of byte arrays of total bytes) to the keeper's
 // storage: the chunks from the last one written on, or all of them for
@@ -43,8 +45,14 @@ export function keepInput(keeper, list, total) {
   if (keeper.list === list && from === total && keeper.stored === total)
     return true;
   const {storage, key} = keeper;
+  // (chunks written ahead for this list are not written again)
+  const covered = Math.ceil(from / TAB_CHUNK) * TAB_CHUNK;
+  const ahead = keeper.list === list && keeper.ahead > covered ?
+      Math.min(keeper.ahead, total) :
+      covered;
   try {
-    for (const {n, text} of tabChunks(list, total, from))
+    for (const {n, text} of tabChunks(list, total, from, covered)
+             .concat(ahead < total ? tabChunks(list, total, ahead) : []))
       storage.setItem(tabChunk(key, n), text);
     const last = Math.ceil(keeper.stored / TAB_CHUNK);
     for (let n = Math.ceil(total / TAB_CHUNK); n < last; ++n)
@@ -57,7 +65,34 @@ export function keepInput(keeper, list, total) {
   }
   keeper.list = list;
   keeper.stored = total;
+  keeper.ahead = 0;
   return true;
+}
+
+// Writes, ahead of keepInput, at most `most` bytes of the input's whole
+// chunks past those its head covers, which a reload reads only once the
+// head says so: an input given at once is then kept a few chunks at each
+// slice of its run, not all in the task that ends it. Nothing for another
+// list (the input was cut).
+export function keepAhead(keeper, list, total, most) {
+  if (keeper.refused || (keeper.list !== list && keeper.stored > 0)) return;
+  keeper.list = list;
+  const from =
+      Math.max(keeper.ahead, Math.ceil(keeper.stored / TAB_CHUNK) * TAB_CHUNK);
+  const to = from +
+      Math.min(
+          Math.floor((total - from) / TAB_CHUNK),
+          Math.max(1, Math.floor(most / TAB_CHUNK))) *
+          TAB_CHUNK;
+  if (to <= from) return;
+  try {
+    for (const {n, text} of tabChunks(list, total, from, to))
+      keeper.storage.setItem(tabChunk(keeper.key, n), text);
+    keeper.ahead = to;
+  } catch (e) {
+    keeper.refused = true;
+    dropInput(keeper.storage, keeper.key);
+  }
 }
 
 // The input kept under key, or null when this tab's storage holds none (or

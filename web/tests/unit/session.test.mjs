@@ -9,7 +9,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {allBytes} from '../../bytes.js';
-import {addLines, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
+import {addLines, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, reserve, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
 
 import {KINDS} from './fixture.mjs';
 
@@ -238,6 +238,20 @@ describe('Session/Columns', () => {
   }
   const kept = (c, n) => c.data.subarray(0, n).every((v, i) => v === (i & 255));
 
+  test('a run\'s columns are made as long as it will need, once', () => {
+    const cases = [
+      // room, length, times: the room after
+      [1000, 100, 5, 1000], [1000, 300, 5, 2000], [1000, 300, 10, 3000],
+      [1024, 0, 100, 1024], [4096, 4000, 1, 4096]
+    ];
+    for (const [n, filled, times, room] of cases) {
+      const c = column(n, filled);
+      reserve([c], times);
+      assert.equal(c.data.length, room, `${n}, ${filled}, ${times}`);
+      assert.ok(kept(c, filled) && c.length === filled);
+    }
+  });
+
   test('the fullest columns grow ahead, a few MiB of them at a time', () => {
     const MiB = 2 ** 20;
     const cases = [
@@ -248,10 +262,13 @@ describe('Session/Columns', () => {
       // the fullest first, the rest of the room left for the next time
       [[[20 * MiB, 19 * MiB], [1000, 999]], [false, true]],
       [[[20 * MiB, 19 * MiB], [1000, 700]], [true, false]],
+      // only those the run will overflow: times their length it needs
+      [[[1000, 900], [1000, 960]], [false, true], 1.05],
+      [[[1000, 700], [1000, 960]], [false, false], 1],
     ];
-    for (const [columns, grown] of cases) {
+    for (const [columns, grown, times] of cases) {
       const all = columns.map(([n, filled]) => column(n, filled));
-      growAhead(all);
+      growAhead(all, times);
       all.forEach((c, i) => {
         const [n, filled] = columns[i];
         assert.equal(c.data.length, grown[i] ? 2 * n : n, `${columns}: ${i}`);

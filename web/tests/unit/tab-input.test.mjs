@@ -5,7 +5,7 @@ import assert from 'node:assert/strict';
 import {describe, test} from 'node:test';
 
 import {TAB_CHUNK, tabHead} from '../../links.js';
-import {dropInput, keepInput, keepOnly, newKeeper, newTabKey, readInput} from '../../tab-input.js';
+import {dropInput, keepAhead, keepInput, keepOnly, newKeeper, newTabKey, readInput} from '../../tab-input.js';
 
 // A storage as the browser's, which refuses to hold more than quota
 // characters, and the characters each setItem wrote.
@@ -110,6 +110,46 @@ describe('Tab input/Keeping', () => {
         assert.deepEqual(storage.writes, []);
         // No storage at all: refused from the start.
         assert.equal(keepInput(newKeeper(null, 'k2'), list, 10), false);
+      });
+
+  test(
+      'chunks written ahead leave the input kept as it was until it is kept whole',
+      () => {
+        const C = TAB_CHUNK;
+        const bytesOf = (n, seed) =>
+            Uint8Array.from({length: n}, (_, i) => (i * 7 + seed) & 255);
+        // a prefix kept first (a typed session, or none), then a long input
+        // given at once, kept ahead `most` bytes a time
+        for (const kept of [0, 5, C, C + 7])
+          for (const more of [C - 1, C, C + 1, 3 * C + 5, 6 * C])
+            for (const most of [1, C, 2 * C + 1]) {
+              const what = `${kept} kept, ${more} more, ${most} a time`;
+              const storage = fakeStorage();
+              const keeper = newKeeper(storage, 'k');
+              const list = [];
+              if (kept > 0) list.push(bytesOf(kept, 1));
+              if (kept > 0) assert.ok(keepInput(keeper, list, kept));
+              const before = readInput(storage, 'k');
+              list.push(bytesOf(more, 2));
+              const total = kept + more;
+              for (let i = 0; i < 8; ++i) {
+                storage.writes = [];
+                keepAhead(keeper, list, total, most);
+                assert.ok(
+                    storage.writes.length <= Math.max(1, Math.floor(most / C)),
+                    what);
+                assert.ok(storage.writes.every((n) => n === C), what);
+                assert.deepEqual(readInput(storage, 'k'), before, what);
+              }
+              storage.writes = [];
+              assert.ok(keepInput(keeper, list, total), what);
+              // the chunk that held the prefix's end, the last, and the head
+              assert.ok(
+                  storage.writes.length <= 3, `${what}: ${storage.writes}`);
+              const all = new Uint8Array(total);
+              list.reduce((at, c) => (all.set(c, at), at + c.length), 0);
+              assert.deepEqual(readInput(storage, 'k'), all, what);
+            }
       });
 
   test('what the tab does not hold, or holds broken, reads as none', () => {
