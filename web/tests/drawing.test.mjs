@@ -9,6 +9,8 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
+import {rowsOf} from '../bytes.js';
+
 import {close, here, idle, native, open, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
@@ -420,4 +422,65 @@ describe('Drawing/Long transcript', () => {
     assert.ok(count.lines <= 1000, `${count.lines} lines built`);
     await close();
   });
+});
+
+// The rows line n's block takes as the page laid it out, and as the model
+// (bytes.js's rowsOf) counts them for its text at the console's columns.
+async function rowsLaidAndCounted(n) {
+  const at = await page.evaluate((n) => {
+    const t = document.getElementById('transcript');
+    const probe = document.createElement('div');
+    probe.style.cssText = 'padding: 0 var(--side); white-space: pre';
+    const span = document.createElement('span');
+    span.textContent = 'x'.repeat(100);
+    probe.append(span);
+    t.append(probe);
+    const width =
+        probe.clientWidth - 2 * parseFloat(getComputedStyle(probe).paddingLeft);
+    const line = probe.getBoundingClientRect().height;
+    const cols = Math.round(width / (span.getBoundingClientRect().width / 100));
+    probe.remove();
+    const block = t.querySelector(`[data-line="${n}"]`);
+    return {
+      cols,
+      laid: block.getBoundingClientRect().height / line,
+      text: block.textContent
+    };
+  }, n);
+  const counted = rowsOf([new TextEncoder().encode(at.text)], at.cols);
+  return {cols: at.cols, laid: at.laid, counted};
+}
+
+describe('Drawing/Rows', () => {
+  // Lines of the console's width c, less the prompt's 8 columns: a long
+  // word after a short one, a row exactly, one column over, tabs at the
+  // start of a row, UTF-8.
+  const lines = (c) =>
+      [`7 ${'x'.repeat(150)}`,
+       '1 ' +
+           'y'.repeat(c - 8),
+       'z'.repeat(c - 8), 'z'.repeat(c - 7), `1 ${' '.repeat(c)}2 +`,
+       `\t1\t2\t+\t${'w'.repeat(c)}`, `${'é'.repeat(c - 9)} 1`,
+       `${'€'.repeat(c + 3)} 2 3 +`, `${'1 '.repeat(c / 2 - 4)}+`, '3 4 +'];
+  for (const [name, options] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+    test(
+        `each line's block is as high as the rows counted for it, ${name}`,
+        async () => {
+          await open(pageUrl, options);
+          await type('1');
+          const {cols} = await rowsLaidAndCounted(1);
+          const table = lines(cols);
+          await page.evaluate(
+              (text) => calcPage.paste(text), table.join('\n') + '\n');
+          await idle();
+          for (let i = 0; i < table.length - 1; ++i) {
+            const {laid, counted} = await rowsLaidAndCounted(i + 2);
+            assert.ok(
+                Math.abs(laid - counted) < 0.05,
+                `${JSON.stringify(table[i])} at ${cols} columns: ${
+                    laid} rows laid out, ${counted} counted`);
+          }
+          await close();
+        });
+  }
 });
