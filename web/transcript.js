@@ -45,9 +45,9 @@ const onScreen = () => ({
   starts: new Column(Uint32Array),  // where each block begins in the output
   rows: new Column(Uint32Array),    // the rows each block takes, once ended
   shelves: [],                      // each shelf: {el, built}
-  placing: new Set(),  // the shelves built, and placeholders to shrink
-  stale: new Set(),    // shelves built that miss their last blocks
-  text: null,          // the text node the last block's output goes to
+  placing: new Set(),               // the shelves built
+  stale: new Set(),                 // shelves built that miss their last blocks
+  text: null,  // the text node the last block's output goes to
   textDecoder: new TextDecoder(),
   block: null,        // the last block
   tail: null,         // what follows the last shelf: the line, in a long run
@@ -239,10 +239,7 @@ function empty(k, height) {
   shelf.el.style.height = `${height}px`;
   shelf.el.classList.add('far');
   shelf.built = false;
-  if (height > PLACEHOLDER_MAX)
-    drawn.placing.add(k);
-  else
-    drawn.placing.delete(k);
+  drawn.placing.delete(k);
 }
 
 // Builds shelf k's blocks from the session, anew if it was built and
@@ -266,7 +263,9 @@ function fill(k) {
 // far from it emptied, but the last and the chosen line's, as are those a
 // long run left missing their last blocks. A shelf changed above the view
 // moves the view by what its height changed, so that what is in view stays
-// where it was.
+// where it was; while a scroll is under way those wait for it to end, as
+// setting the scroll would stop the browser's animation of it (Home, End,
+// a page, the wheel) short of where it was going.
 let shiftedTo = -1;
 let placePending = false;
 // (render() asks for it after it has asked for the end to be scrolled to,
@@ -279,7 +278,26 @@ export function placeSoon() {
     if (drawn.session) placeShelves();
   });
 }
-$('transcript').addEventListener('scroll', placeSoon, {passive: true});
+
+// Whether a scroll is under way: from a scroll event to the scrollend that
+// follows it, or SETTLE_MS without a scroll event (a browser without
+// scrollend, or a scroll it sends none for).
+const SETTLE_MS = 500;
+let scrolling = false;
+let settleTimer = 0;
+function scrolled() {
+  scrolling = true;
+  clearTimeout(settleTimer);
+  settleTimer = setTimeout(settled, SETTLE_MS);
+  placeSoon();
+}
+function settled() {
+  clearTimeout(settleTimer);
+  scrolling = false;
+  placeSoon();
+}
+$('transcript').addEventListener('scroll', scrolled, {passive: true});
+$('transcript').addEventListener('scrollend', settled, {passive: true});
 
 function placeShelves() {
   const t = $('transcript');
@@ -289,6 +307,8 @@ function placeShelves() {
       at.bottom >= view.top - margin && at.top <= view.bottom + margin;
   const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
   const redo = (k) => !drawn.shelves[k].built || drawn.stale.has(k);
+  // (one above the view's top moves the view: not while a scroll runs)
+  const now = (at) => !scrolling || at.top >= view.top;
   // What to change, from where each shelf stands before any change: the
   // shelves near the view from the first that ends below the margin's top.
   const fills = [], empties = [];
@@ -301,20 +321,23 @@ function placeShelves() {
       hi = mid;
   }
   for (let k = lo; k <= lastShelf() && near(box(k)); ++k)
-    if (redo(k)) fills.push([k, box(k)]);
+    if (redo(k) && now(box(k))) fills.push([k, box(k)]);
   for (const k of drawn.placing) {
     const at = box(k);
-    if (!near(at) && (redo(k) || mayEmpty(k))) empties.push([k, at]);
+    if (!near(at) && (redo(k) || mayEmpty(k)) && now(at)) empties.push([k, at]);
   }
   // The changes, and the view moved by those above it.
   let by = 0;
   for (const [k, at] of empties) {
     const height = Math.min(shelfHeight(k), PLACEHOLDER_MAX);
     empty(k, height);
+    drawn.stale.delete(k);
     if (at.top < view.top) by += height - at.height;
   }
-  for (const [k] of fills) fill(k);
-  drawn.stale.clear();
+  for (const [k] of fills) {
+    fill(k);
+    drawn.stale.delete(k);
+  }
   for (const [k, at] of fills)
     if (at.top < view.top) by += box(k).height - at.height;
   if (by === 0) return;

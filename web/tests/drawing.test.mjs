@@ -410,6 +410,46 @@ describe('Drawing/Long transcript', () => {
         await close();
       });
 
+  // Waits until the transcript's scroll has not moved for a few frames.
+  const settled = () => page.evaluate(async () => {
+    const t = document.getElementById('transcript');
+    for (let still = 0, at = -1; still < 10;) {
+      await new Promise(requestAnimationFrame);
+      still = t.scrollTop === at ? still + 1 : 0;
+      at = t.scrollTop;
+    }
+  });
+
+  test(
+      'Home and End, with and without Ctrl, reach the first and the last line, the browser animating the scroll',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        // opened as a file, which leaves the focus in the transcript; the
+        // wheel turned up a little, and a line clicked
+        await page.locator('#open').setInputFiles({
+          name: 'long.txt',
+          mimeType: 'text/plain',
+          buffer: Buffer.from(longLines(LONG_LINES).join('\n') + '\n')
+        });
+        await page.waitForSelector('body[data-state=ended]');
+        await page.locator('#transcript').hover();
+        for (let i = 0; i < 5; ++i) await page.mouse.wheel(0, -3000);
+        await settled();
+        await page.locator('#transcript').click({position: {x: 600, y: 50}});
+        for (const [key, line] of [
+                 ['Home', 1], ['End', LONG_LINES], ['Control+Home', 1],
+                 ['Control+End', LONG_LINES], ['Home', 1]]) {
+          await page.keyboard.press(key);
+          await settled();
+          const at = await blockAt(line);
+          assert.ok(at, `${key}: line ${line} is not built`);
+          assert.ok(
+              at.top > -1 && at.bottom < 416,
+              `${key}: line ${line} at ${at.top} to ${at.bottom}`);
+        }
+        await close();
+      });
+
   test('100,000 lines leave the page a few elements', async () => {
     await open(pageUrl, DESKTOP);
     await pasteLong(100000);
