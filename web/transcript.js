@@ -413,6 +413,67 @@ function keepLineAtEnd(s) {
 
 // --- The console's text, in rows --------------------------------------
 
+// Once the console's width changes, the rows of every block ended so far
+// are counted again at its new columns, RECOUNT_BLOCKS in a task, and then
+// each shelf takes its new height: a placeholder that of its text, a shelf
+// built is built anew (its groups laid out at the old width would keep that
+// height out of view). Those above the view move it by what their height
+// changed, so that what is in view stays where it was. A block ended while
+// they are counted is counted at the new columns.
+const RECOUNT_BLOCKS = 20000;
+let recount = null;  // {session, cols, at}: the next block to count again
+function recountSoon() {
+  if (!drawn.session) return;
+  if (!recount) setTimeout(recountSlice);
+  recount = {session: drawn.session, cols: 0, at: 0};
+}
+
+function recountSlice() {
+  const r = recount;
+  if (r.session !== drawn.session) {
+    recount = null;
+    return;
+  }
+  const cols = measured().cols;
+  if (r.cols !== cols) Object.assign(r, {cols, at: 0});  // (again, anew)
+  const to = Math.min(drawn.rows.length, r.at + RECOUNT_BLOCKS);
+  for (let b = r.at; b < to; ++b)
+    drawn.rows.data[b] = rowsOf(piecesOf(r.session, b, blockEnd(b)), cols);
+  r.at = to;
+  if (to < drawn.rows.length) {
+    setTimeout(recountSlice);
+    return;
+  }
+  recount = null;
+  resizeShelves();
+}
+
+// Each shelf at the height of its rows as counted now (see above).
+function resizeShelves() {
+  const t = $('transcript');
+  const view = t.getBoundingClientRect(), from = t.scrollTop;
+  const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
+  const before = drawn.shelves.map((_, k) => box(k));
+  for (let k = 0; k < lastShelf(); ++k) {
+    if (drawn.shelves[k].built)
+      fill(k);
+    else
+      empty(k, Math.min(shelfHeight(k), PLACEHOLDER_MAX));
+    drawn.stale.delete(k);
+  }
+  const last = lastShelf() * SHELF_BLOCKS;
+  for (let b = last + GROUP_LINES - 1; b < drawn.rows.length; b += GROUP_LINES)
+    sizeGroup(b);
+  let by = 0;
+  for (let k = 0; k < lastShelf(); ++k)
+    if (before[k].top < view.top) by += box(k).height - before[k].height;
+  if (by !== 0) {
+    t.scrollTop = from + by;
+    shiftedTo = t.scrollTop;
+  }
+  placeSoon();
+}
+
 // The line height and the columns of a row, measured on a line of the
 // console's font, and again once the console's width changes.
 let metrics = null;
@@ -436,7 +497,10 @@ function measured() {
   if (!resizes) {
     let width = t.clientWidth;
     resizes = new ResizeObserver(() => {
-      if (t.clientWidth !== width) metrics = null;
+      if (t.clientWidth !== width) {
+        metrics = null;
+        recountSoon();
+      }
       width = t.clientWidth;
     });
     resizes.observe(t);

@@ -450,6 +450,58 @@ describe('Drawing/Long transcript', () => {
         await close();
       });
 
+  test(
+      'narrowed to a phone\'s width, each placeholder is as high as its shelf once built, and a scroll through moves no line',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        // lines that wrap on a phone and not on a desktop, every other one
+        const lines =
+            Array.from({length: 5000}, (_, i) => i % 2 ? 'x' : 'x'.repeat(30));
+        await page.evaluate(
+            (text) => calcPage.paste(text), lines.join('\n') + '\n');
+        await idle();
+        await frames(3);
+        await page.setViewportSize({width: 390, height: 844});
+        await page.waitForTimeout(300);
+        await frames(3);
+        const shelves = () => page.$$eval(
+            '#transcript > .shelf',
+            (all) => all.map((el) => ({
+                               far: el.classList.contains('far'),
+                               el: el.offsetTop,
+                               height: el.getBoundingClientRect().height
+                             })));
+        const count = (await shelves()).length;
+        for (let k = 0; k < count - 1; ++k) {
+          const before = (await shelves())[k];
+          if (k < count - 2) assert.ok(before.far, `shelf ${k} is built`);
+          await scrollBy(0, before.el);
+          const top = await page.evaluate(() => {
+            const t = document.getElementById('transcript');
+            const r = t.getBoundingClientRect();
+            const el = document.elementFromPoint(r.left + 40, r.top + 60)
+                           ?.closest('[data-line]');
+            return el &&
+                {line: el.dataset.line, at: el.getBoundingClientRect().top};
+          });
+          await frames(3);
+          const after = (await shelves())[k];
+          assert.ok(!after.far, `shelf ${k} is not built`);
+          assert.ok(
+              Math.abs(after.height - before.height) < 1,
+              `shelf ${k}: ${before.height} px as a placeholder, ${
+                  after.height} px built`);
+          if (!top) continue;
+          const now = await page.$eval(
+              `#transcript [data-line="${top.line}"]`,
+              (el) => el.getBoundingClientRect().top);
+          assert.ok(
+              Math.abs(now - top.at) < 1,
+              `line ${top.line} moved from ${top.at} to ${now}`);
+        }
+        await close();
+      });
+
   test('100,000 lines leave the page a few elements', async () => {
     await open(pageUrl, DESKTOP);
     await pasteLong(100000);
