@@ -265,7 +265,8 @@ function fill(k) {
 // moves the view by what its height changed, so that what is in view stays
 // where it was; while a scroll is under way those wait for it to end, as
 // setting the scroll would stop the browser's animation of it (Home, End,
-// a page, the wheel) short of where it was going.
+// a page, the wheel) short of where it was going, and so do placeholders
+// that would grow as they are built.
 let shiftedTo = -1;
 let placePending = false;
 // (render() asks for it after it has asked for the end to be scrolled to,
@@ -307,8 +308,12 @@ function placeShelves() {
       at.bottom >= view.top - margin && at.top <= view.bottom + margin;
   const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
   const redo = (k) => !drawn.shelves[k].built || drawn.stale.has(k);
-  // (one above the view's top moves the view: not while a scroll runs)
-  const now = (at) => !scrolling || at.top >= view.top;
+  // While a scroll runs, no shelf above the view's top changes, as that
+  // would move the view, nor a placeholder shorter than its text, as its
+  // growing would leave End short of the end.
+  const now = (k, at) => !scrolling ||
+      (at.top >= view.top &&
+       (drawn.shelves[k].built || shelfHeight(k) <= PLACEHOLDER_MAX));
   // What to change, from where each shelf stands before any change: the
   // shelves near the view from the first that ends below the margin's top.
   const fills = [], empties = [];
@@ -321,10 +326,11 @@ function placeShelves() {
       hi = mid;
   }
   for (let k = lo; k <= lastShelf() && near(box(k)); ++k)
-    if (redo(k) && now(box(k))) fills.push([k, box(k)]);
+    if (redo(k) && now(k, box(k))) fills.push([k, box(k)]);
   for (const k of drawn.placing) {
     const at = box(k);
-    if (!near(at) && (redo(k) || mayEmpty(k)) && now(at)) empties.push([k, at]);
+    if (!near(at) && (redo(k) || mayEmpty(k)) && now(k, at))
+      empties.push([k, at]);
   }
   // The changes, and the view moved by those above it.
   let by = 0;
