@@ -44,10 +44,11 @@ const onScreen = () => ({
   echoAt: 0,                        // echoes drawn
   starts: new Column(Uint32Array),  // where each block begins in the output
   rows: new Column(Uint32Array),    // the rows each block takes, once ended
-  shelves: [],                      // each shelf: {el, built}
-  placing: new Set(),               // the shelves built
-  stale: new Set(),                 // shelves built that miss their last blocks
-  text: null,  // the text node the last block's output goes to
+  cols: 0,      // the console's columns they were counted at, until it changed
+  shelves: [],  // each shelf: {el, built}
+  placing: new Set(),  // the shelves built
+  stale: new Set(),    // shelves built that miss their last blocks
+  text: null,          // the text node the last block's output goes to
   textDecoder: new TextDecoder(),
   block: null,        // the last block
   tail: null,         // what follows the last shelf: the line, in a long run
@@ -123,6 +124,7 @@ function addBlocks(s, end) {
     const textAt = b > 0 ? s.echoes[b - 1].at : 0;
     const nl = s.out.view(textAt, echo.at).lastIndexOf(10);
     const start = nl < 0 ? textAt : textAt + nl + 1;
+    if (b === 0) drawn.cols = measured().cols;
     drawn.rows.push(rowsOf(piecesOf(s, b, start), measured().cols));
     drawn.starts.push(start);
   }
@@ -441,7 +443,12 @@ function recountSlice() {
     return;
   }
   const cols = measured().cols;
+  if (r.at === 0 && cols === drawn.cols) {  // (a width of as many columns)
+    recount = null;
+    return;
+  }
   if (r.cols !== cols) Object.assign(r, {cols, at: 0});  // (again, anew)
+  drawn.cols = -1;  // (some are counted at cols, some not yet)
   const to = Math.min(drawn.rows.length, r.at + RECOUNT_BLOCKS);
   for (let b = r.at; b < to; ++b)
     drawn.rows.data[b] = rowsOf(piecesOf(r.session, b, blockEnd(b)), cols);
@@ -451,6 +458,7 @@ function recountSlice() {
     return;
   }
   recount = null;
+  drawn.cols = cols;
   resizeShelves();
 }
 
