@@ -44,8 +44,9 @@ const onScreen = () => ({
   echoAt: 0,                        // echoes drawn
   starts: new Column(Uint32Array),  // where each block begins in the output
   rows: new Column(Uint32Array),    // the rows each block takes, once ended
-  shelves: [],                      // each shelf: {el, built}
-  placing: new Set(),  // the shelves built, and placeholders to shrink
+  cols: 0,      // the console's columns they were counted at, until it changed
+  shelves: [],  // each shelf: {el, built}
+  placing: new Set(),  // the shelves built
   stale: new Set(),    // shelves built that miss their last blocks
   text: null,          // the text node the last block's output goes to
   textDecoder: new TextDecoder(),
@@ -123,6 +124,7 @@ function addBlocks(s, end) {
     const textAt = b > 0 ? s.echoes[b - 1].at : 0;
     const nl = s.out.view(textAt, echo.at).lastIndexOf(10);
     const start = nl < 0 ? textAt : textAt + nl + 1;
+    if (b === 0) drawn.cols = measured().cols;
     drawn.rows.push(rowsOf(piecesOf(s, b, start), measured().cols));
     drawn.starts.push(start);
   }
@@ -239,10 +241,7 @@ function empty(k, height) {
   shelf.el.style.height = `${height}px`;
   shelf.el.classList.add('far');
   shelf.built = false;
-  if (height > PLACEHOLDER_MAX)
-    drawn.placing.add(k);
-  else
-    drawn.placing.delete(k);
+  drawn.placing.delete(k);
 }
 
 // Builds shelf k's blocks from the session, anew if it was built and
@@ -266,7 +265,10 @@ function fill(k) {
 // far from it emptied, but the last and the chosen line's, as are those a
 // long run left missing their last blocks. A shelf changed above the view
 // moves the view by what its height changed, so that what is in view stays
-// where it was.
+// where it was; while a scroll is under way those wait for it to end, as
+// setting the scroll would stop the browser's animation of it (Home, End,
+// a page, the wheel) short of where it was going, and so do placeholders
+// that would grow as they are built.
 let shiftedTo = -1;
 let placePending = false;
 // (render() asks for it after it has asked for the end to be scrolled to,
@@ -279,7 +281,26 @@ export function placeSoon() {
     if (drawn.session) placeShelves();
   });
 }
-$('transcript').addEventListener('scroll', placeSoon, {passive: true});
+
+// Whether a scroll is under way: from a scroll event to the scrollend that
+// follows it, or SETTLE_MS without a scroll event (a browser without
+// scrollend, or a scroll it sends none for).
+const SETTLE_MS = 500;
+let scrolling = false;
+let settleTimer = 0;
+function scrolled() {
+  scrolling = true;
+  clearTimeout(settleTimer);
+  settleTimer = setTimeout(settled, SETTLE_MS);
+  placeSoon();
+}
+function settled() {
+  clearTimeout(settleTimer);
+  scrolling = false;
+  placeSoon();
+}
+$('transcript').addEventListener('scroll', scrolled, {passive: true});
+$('transcript').addEventListener('scrollend', settled, {passive: true});
 
 function placeShelves() {
   const t = $('transcript');
@@ -289,6 +310,12 @@ function placeShelves() {
       at.bottom >= view.top - margin && at.top <= view.bottom + margin;
   const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
   const redo = (k) => !drawn.shelves[k].built || drawn.stale.has(k);
+  // While a scroll runs, no shelf above the view's top changes, as that
+  // would move the view, nor a placeholder shorter than its text, as its
+  // growing would leave End short of the end.
+  const now = (k, at) => !scrolling ||
+      (at.top >= view.top &&
+       (drawn.shelves[k].built || shelfHeight(k) <= PLACEHOLDER_MAX));
   // What to change, from where each shelf stands before any change: the
   // shelves near the view from the first that ends below the margin's top.
   const fills = [], empties = [];
@@ -301,20 +328,24 @@ function placeShelves() {
       hi = mid;
   }
   for (let k = lo; k <= lastShelf() && near(box(k)); ++k)
-    if (redo(k)) fills.push([k, box(k)]);
+    if (redo(k) && now(k, box(k))) fills.push([k, box(k)]);
   for (const k of drawn.placing) {
     const at = box(k);
-    if (!near(at) && (redo(k) || mayEmpty(k))) empties.push([k, at]);
+    if (!near(at) && (redo(k) || mayEmpty(k)) && now(k, at))
+      empties.push([k, at]);
   }
   // The changes, and the view moved by those above it.
   let by = 0;
   for (const [k, at] of empties) {
     const height = Math.min(shelfHeight(k), PLACEHOLDER_MAX);
     empty(k, height);
+    drawn.stale.delete(k);
     if (at.top < view.top) by += height - at.height;
   }
-  for (const [k] of fills) fill(k);
-  drawn.stale.clear();
+  for (const [k] of fills) {
+    fill(k);
+    drawn.stale.delete(k);
+  }
   for (const [k, at] of fills)
     if (at.top < view.top) by += box(k).height - at.height;
   if (by === 0) return;
@@ -390,6 +421,73 @@ function keepLineAtEnd(s) {
 
 // --- The console's text, in rows --------------------------------------
 
+// Once the console's width changes, the rows of every block ended so far
+// are counted again at its new columns, RECOUNT_BLOCKS in a task, and then
+// each shelf takes its new height: a placeholder that of its text, a shelf
+// built is built anew (its groups laid out at the old width would keep that
+// height out of view). Those above the view move it by what their height
+// changed, so that what is in view stays where it was. A block ended while
+// they are counted is counted at the new columns.
+const RECOUNT_BLOCKS = 20000;
+let recount = null;  // {session, cols, at}: the next block to count again
+function recountSoon() {
+  if (!drawn.session) return;
+  if (!recount) setTimeout(recountSlice);
+  recount = {session: drawn.session, cols: 0, at: 0};
+}
+
+function recountSlice() {
+  const r = recount;
+  if (r.session !== drawn.session) {
+    recount = null;
+    return;
+  }
+  const cols = measured().cols;
+  if (r.at === 0 && cols === drawn.cols) {  // (a width of as many columns)
+    recount = null;
+    return;
+  }
+  if (r.cols !== cols) Object.assign(r, {cols, at: 0});  // (again, anew)
+  drawn.cols = -1;  // (some are counted at cols, some not yet)
+  const to = Math.min(drawn.rows.length, r.at + RECOUNT_BLOCKS);
+  for (let b = r.at; b < to; ++b)
+    drawn.rows.data[b] = rowsOf(piecesOf(r.session, b, blockEnd(b)), cols);
+  r.at = to;
+  if (to < drawn.rows.length) {
+    setTimeout(recountSlice);
+    return;
+  }
+  recount = null;
+  drawn.cols = cols;
+  resizeShelves();
+}
+
+// Each shelf at the height of its rows as counted now (see above).
+function resizeShelves() {
+  const t = $('transcript');
+  const view = t.getBoundingClientRect(), from = t.scrollTop;
+  const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
+  const before = drawn.shelves.map((_, k) => box(k));
+  for (let k = 0; k < lastShelf(); ++k) {
+    if (drawn.shelves[k].built)
+      fill(k);
+    else
+      empty(k, Math.min(shelfHeight(k), PLACEHOLDER_MAX));
+    drawn.stale.delete(k);
+  }
+  const last = lastShelf() * SHELF_BLOCKS;
+  for (let b = last + GROUP_LINES - 1; b < drawn.rows.length; b += GROUP_LINES)
+    sizeGroup(b);
+  let by = 0;
+  for (let k = 0; k < lastShelf(); ++k)
+    if (before[k].top < view.top) by += box(k).height - before[k].height;
+  if (by !== 0) {
+    t.scrollTop = from + by;
+    shiftedTo = t.scrollTop;
+  }
+  placeSoon();
+}
+
 // The line height and the columns of a row, measured on a line of the
 // console's font, and again once the console's width changes.
 let metrics = null;
@@ -413,7 +511,10 @@ function measured() {
   if (!resizes) {
     let width = t.clientWidth;
     resizes = new ResizeObserver(() => {
-      if (t.clientWidth !== width) metrics = null;
+      if (t.clientWidth !== width) {
+        metrics = null;
+        recountSoon();
+      }
       width = t.clientWidth;
     });
     resizes.observe(t);

@@ -9,6 +9,8 @@ import {readFileSync} from 'node:fs';
 import path from 'node:path';
 import {describe, test} from 'node:test';
 
+import {rowsOf} from '../bytes.js';
+
 import {close, here, idle, native, open, page, pageUrl, type, useBrowser} from './helpers.mjs';
 
 useBrowser();
@@ -409,6 +411,98 @@ describe('Drawing/Long transcript', () => {
         await close();
       });
 
+  // Waits until the transcript's scroll has not moved for a few frames.
+  const settled = () => page.evaluate(async () => {
+    const t = document.getElementById('transcript');
+    for (let still = 0, at = -1; still < 10;) {
+      await new Promise(requestAnimationFrame);
+      still = t.scrollTop === at ? still + 1 : 0;
+      at = t.scrollTop;
+    }
+  });
+
+  test(
+      'Home and End, with and without Ctrl, reach the first and the last line, the browser animating the scroll',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        // opened as a file, which leaves the focus in the transcript; the
+        // wheel turned up a little, and a line clicked
+        await page.locator('#open').setInputFiles({
+          name: 'long.txt',
+          mimeType: 'text/plain',
+          buffer: Buffer.from(longLines(LONG_LINES).join('\n') + '\n')
+        });
+        await page.waitForSelector('body[data-state=ended]');
+        await page.locator('#transcript').hover();
+        for (let i = 0; i < 5; ++i) await page.mouse.wheel(0, -3000);
+        await settled();
+        await page.locator('#transcript').click({position: {x: 600, y: 50}});
+        for (const [key, line] of [
+                 ['Home', 1], ['End', LONG_LINES], ['Control+Home', 1],
+                 ['Control+End', LONG_LINES], ['Home', 1]]) {
+          await page.keyboard.press(key);
+          await settled();
+          const at = await blockAt(line);
+          assert.ok(at, `${key}: line ${line} is not built`);
+          assert.ok(
+              at.top > -1 && at.bottom < 416,
+              `${key}: line ${line} at ${at.top} to ${at.bottom}`);
+        }
+        await close();
+      });
+
+  test(
+      'narrowed to a phone\'s width, each placeholder is as high as its shelf once built, and a scroll through moves no line',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        // lines that wrap on a phone and not on a desktop, every other one
+        const lines =
+            Array.from({length: 5000}, (_, i) => i % 2 ? 'x' : 'x'.repeat(30));
+        await page.evaluate(
+            (text) => calcPage.paste(text), lines.join('\n') + '\n');
+        await idle();
+        await frames(3);
+        await page.setViewportSize({width: 390, height: 844});
+        await page.waitForTimeout(300);
+        await frames(3);
+        const shelves = () => page.$$eval(
+            '#transcript > .shelf',
+            (all) => all.map((el) => ({
+                               far: el.classList.contains('far'),
+                               el: el.offsetTop,
+                               height: el.getBoundingClientRect().height
+                             })));
+        const count = (await shelves()).length;
+        for (let k = 0; k < count - 1; ++k) {
+          const before = (await shelves())[k];
+          if (k < count - 2) assert.ok(before.far, `shelf ${k} is built`);
+          await scrollBy(0, before.el);
+          const top = await page.evaluate(() => {
+            const t = document.getElementById('transcript');
+            const r = t.getBoundingClientRect();
+            const el = document.elementFromPoint(r.left + 40, r.top + 60)
+                           ?.closest('[data-line]');
+            return el &&
+                {line: el.dataset.line, at: el.getBoundingClientRect().top};
+          });
+          await frames(3);
+          const after = (await shelves())[k];
+          assert.ok(!after.far, `shelf ${k} is not built`);
+          assert.ok(
+              Math.abs(after.height - before.height) < 1,
+              `shelf ${k}: ${before.height} px as a placeholder, ${
+                  after.height} px built`);
+          if (!top) continue;
+          const now = await page.$eval(
+              `#transcript [data-line="${top.line}"]`,
+              (el) => el.getBoundingClientRect().top);
+          assert.ok(
+              Math.abs(now - top.at) < 1,
+              `line ${top.line} moved from ${top.at} to ${now}`);
+        }
+        await close();
+      });
+
   test('100,000 lines leave the page a few elements', async () => {
     await open(pageUrl, DESKTOP);
     await pasteLong(100000);
@@ -421,4 +515,65 @@ describe('Drawing/Long transcript', () => {
     assert.ok(count.lines <= 1000, `${count.lines} lines built`);
     await close();
   });
+});
+
+// The rows line n's block takes as the page laid it out, and as the model
+// (bytes.js's rowsOf) counts them for its text at the console's columns.
+async function rowsLaidAndCounted(n) {
+  const at = await page.evaluate((n) => {
+    const t = document.getElementById('transcript');
+    const probe = document.createElement('div');
+    probe.style.cssText = 'padding: 0 var(--side); white-space: pre';
+    const span = document.createElement('span');
+    span.textContent = 'x'.repeat(100);
+    probe.append(span);
+    t.append(probe);
+    const width =
+        probe.clientWidth - 2 * parseFloat(getComputedStyle(probe).paddingLeft);
+    const line = probe.getBoundingClientRect().height;
+    const cols = Math.round(width / (span.getBoundingClientRect().width / 100));
+    probe.remove();
+    const block = t.querySelector(`[data-line="${n}"]`);
+    return {
+      cols,
+      laid: block.getBoundingClientRect().height / line,
+      text: block.textContent
+    };
+  }, n);
+  const counted = rowsOf([new TextEncoder().encode(at.text)], at.cols);
+  return {cols: at.cols, laid: at.laid, counted};
+}
+
+describe('Drawing/Rows', () => {
+  // Lines of the console's width c, less the prompt's 8 columns: a long
+  // word after a short one, a row exactly, one column over, tabs at the
+  // start of a row, UTF-8.
+  const lines = (c) =>
+      [`7 ${'x'.repeat(150)}`,
+       '1 ' +
+           'y'.repeat(c - 8),
+       'z'.repeat(c - 8), 'z'.repeat(c - 7), `1 ${' '.repeat(c)}2 +`,
+       `\t1\t2\t+\t${'w'.repeat(c)}`, `${'é'.repeat(c - 9)} 1`,
+       `${'€'.repeat(c + 3)} 2 3 +`, `${'1 '.repeat(c / 2 - 4)}+`, '3 4 +'];
+  for (const [name, options] of [['desktop', DESKTOP], ['phone', PHONE]]) {
+    test(
+        `each line's block is as high as the rows counted for it, ${name}`,
+        async () => {
+          await open(pageUrl, options);
+          await type('1');
+          const {cols} = await rowsLaidAndCounted(1);
+          const table = lines(cols);
+          await page.evaluate(
+              (text) => calcPage.paste(text), table.join('\n') + '\n');
+          await idle();
+          for (let i = 0; i < table.length - 1; ++i) {
+            const {laid, counted} = await rowsLaidAndCounted(i + 2);
+            assert.ok(
+                Math.abs(laid - counted) < 0.05,
+                `${JSON.stringify(table[i])} at ${cols} columns: ${
+                    laid} rows laid out, ${counted} counted`);
+          }
+          await close();
+        });
+  }
 });
