@@ -95,8 +95,8 @@ export const keyOfTabItem = (name) => name.split(':')[1];
 // read: a line at the end of a long input costs what its chunk holds.
 export function tabChunks(list, total, from, to = total) {
   const first = Math.floor(from / TAB_CHUNK);
-  const tail = bytesFrom(list, total, first * TAB_CHUNK)
-                   .subarray(0, Math.max(0, to - first * TAB_CHUNK));
+  const tail = bytesFrom(
+      list, total, first * TAB_CHUNK, Math.max(first * TAB_CHUNK, to));
   const chunks = [];
   for (let at = 0; at < tail.length; at += TAB_CHUNK) {
     const part = tail.subarray(at, at + TAB_CHUNK);
@@ -105,17 +105,17 @@ export function tabChunks(list, total, from, to = total) {
   return chunks;
 }
 
-// The bytes of a list of byte arrays (of total bytes) from byte `from` on,
-// read from the list's end.
-function bytesFrom(list, total, from) {
+// The bytes of a list of byte arrays (of total bytes) from byte `from` to
+// byte `to` (at most total), found from the list's end.
+function bytesFrom(list, total, from, to) {
+  to = Math.min(to, total);
   let i = list.length, at = total;
   while (at > from) at -= list[--i].length;
-  const bytes = new Uint8Array(total - from);
-  for (let j = i, to = at - from; j < list.length; to += list[j++].length) {
-    if (to >= 0)
-      bytes.set(list[j], to);
-    else
-      bytes.set(list[j].subarray(-to), 0);
+  const bytes = new Uint8Array(to - from);
+  // each array's part within [from, to), at its place in bytes
+  for (; i < list.length && at < to; at += list[i++].length) {
+    const part = list[i].subarray(Math.max(0, from - at), to - at);
+    bytes.set(part, Math.max(0, at - from));
   }
   return bytes;
 }
