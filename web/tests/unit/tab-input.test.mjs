@@ -2,10 +2,15 @@
 // sessionStorage: read back as written, a line's write as small as its
 // chunk, a cut input rewritten, a refusal taken back.
 import assert from 'node:assert/strict';
+import {webcrypto} from 'node:crypto';
 import {describe, test} from 'node:test';
 
 import {TAB_CHUNK, tabHead} from '../../links.js';
 import {dropInput, keepAhead, keepInput, keepOnly, newKeeper, newTabKey, readInput} from '../../tab-input.js';
+
+// The browser's crypto, which Node 18 makes no global (newTabKey reads it
+// when called).
+globalThis.crypto ??= webcrypto;
 
 // A storage as the browser's, which refuses to hold more than quota
 // characters, and the characters each setItem wrote.
