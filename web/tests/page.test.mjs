@@ -1662,18 +1662,18 @@ describe('Page/Trust', () => {
         // is drawn (a click could come after the last).
         const heavy = '+'.repeat(limits.line - 1) + '\n';
         await openBytes(heavy.repeat(Math.floor(60000 / heavy.length)));
-        const stopped =
-            await page.evaluate(() => new Promise((done) => {
-                                  const tick = () => {
-                                    const s = calcPage.state.session;
-                                    if (!s.running) return done(false);
-                                    if (s.readBytes === 0)
-                                      return requestAnimationFrame(tick);
-                                    calcPage.stop();
-                                    done(true);
-                                  };
-                                  tick();
-                                }));
+        // (the page's session: not yet read, running, or run to its end)
+        const stopWhenRead = () => new Promise((done) => {
+          const tick = () => {
+            const s = calcPage.state.session;
+            if (s.readBytes === 0) return requestAnimationFrame(tick);
+            if (!s.running) return done(false);
+            calcPage.stop();
+            done(true);
+          };
+          tick();
+        });
+        const stopped = await page.evaluate(stopWhenRead);
         assert.ok(stopped, 'the run ended before the Stop');
         await idle();
         await type('3 4 +');
