@@ -218,7 +218,7 @@ addEventListener('hashchange', () => {
   page.start(location.hash, {resume: true});
 });
 $('save').addEventListener(
-    'click', () => save([state.session.out.view()], 'transcript.txt'));
+    'click', () => save(state.session.out.parts, 'transcript.txt'));
 $('save-echo')
     .addEventListener(
         'click',

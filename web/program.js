@@ -61,9 +61,8 @@ export function formatted(s, f, prec) {
 // one column grows ahead of its need.
 function addSlice(s, slice) {
   for (const part of slice.out) s.out.pushAll(part);
-  const echoes = slice.echoes;
-  for (let i = 0; i < echoes.at.length; ++i)
-    s.echoes.push({at: echoes.at[i], line: echoes.line[i]});
+  s.echoes.at.pushAll(slice.echoes.at);
+  s.echoes.line.pushAll(slice.echoes.line);
   const reads = s.reads;
   reads.line.pushAll(slice.reads.line);
   reads.first.pushAll(slice.reads.first);
@@ -92,14 +91,15 @@ function addSlice(s, slice) {
     s.run.reserved = true;
     reserve(columnsOf(s), times);
   }
-  growAhead(columnsOf(s), times);
+  if (!slice.last) growAhead(columnsOf(s), times);  // (none after the last)
   s.ended = slice.ended;
   s.closing = slice.closing;
   if (slice.given < s.givenBytes) cutGiven(s, slice.given);
 }
 
-// A slice of a run: drawn, then the worker is told so; the last one ends
-// the run, and what waited for it is given.
+// A slice of a run: added, and drawn with those that came before the next
+// frame, then the worker is told so; the last one ends the run, and what
+// waited for it is given.
 function onSlice(s, slice, hooks) {
   if (s.closed) return;
   if (slice.stack) {
@@ -112,10 +112,7 @@ function onSlice(s, slice, hooks) {
   }
   addSlice(s, slice);
   if (!slice.last) {
-    drawn(s);
-    // Once stopped, the slices sent before the Stop are drawn with the last
-    // one, in one frame.
-    if (!s.stopping) hooks.progress();
+    drawSoon(s, hooks);
     return;
   }
   s.running = false;
@@ -130,17 +127,25 @@ function onSlice(s, slice, hooks) {
     for (const {bytes, close} of waiting) feed(s, bytes, close, hooks);
 }
 
-// Tells the worker that a slice is drawn, once the frame that lays it out
-// begins, so that no frame lays out more than the few slices the worker
-// sends ahead (a hidden page draws no frames: it is told at once).
-function drawn(s) {
-  const told = () => {
-    if (!s.closed) s.engine.postMessage({drawn: true});
+// Draws the slices added since the last frame, once, as the next frame
+// begins (a slice that came between two frames would else be drawn and
+// then drawn over before it was seen), and tells the worker how many are
+// drawn, so that no frame lays out more than the few slices the worker
+// sends ahead. A hidden page draws no frames: it draws and tells at once.
+// Once stopped, the slices sent before the Stop are drawn with the last
+// one, in one frame.
+function drawSoon(s, hooks) {
+  if (s.undrawn++ > 0) return;  // (the frame is asked for)
+  const draw = () => {
+    if (s.closed) return;
+    if (!s.stopping) hooks.progress();
+    s.engine.postMessage({drawn: s.undrawn});
+    s.undrawn = 0;
   };
   if (document.visibilityState === 'hidden')
-    told();
+    draw();
   else
-    requestAnimationFrame(told);
+    requestAnimationFrame(draw);
 }
 
 // Gives bytes to the session's program, each line of them echoed as it is

@@ -5,7 +5,8 @@
 //
 //   lines: each line given, as columns: where it starts in the bytes given,
 //     its chunk of them (lineBytes reads its bytes)
-//   echoes: where each line's echo goes in the output, {at, line}
+//   echoes: each line's echo, as columns: where it goes in the output, its
+//     line
 //   reads: each read of the line reader: the line it began in, its first
 //     step and number of steps, its first token, where its bytes begin in
 //     bytes; tokens: where each starts and ends in its read's bytes
@@ -48,6 +49,50 @@ export class Column {
   }
 }
 
+// Bytes that grow by whole arrays, each kept as it came, never copied on
+// the way in: the output, which the worker sends in the blocks the program
+// wrote. A view within one block is a view of it; one across blocks, a
+// copy.
+export class Chunks {
+  constructor() {
+    this.parts = [];
+    this.starts = [];  // where each part begins
+    this.length = 0;
+  }
+  pushAll(bytes) {
+    if (bytes.length === 0) return;
+    this.parts.push(bytes);
+    this.starts.push(this.length);
+    this.length += bytes.length;
+  }
+  view(start = 0, end = this.length) {
+    let k = this.partOf(start);
+    if (k < 0) return new Uint8Array(0);
+    const from = start - this.starts[k];
+    if (end - this.starts[k] <= this.parts[k].length)
+      return this.parts[k].subarray(from, end - this.starts[k]);
+    const bytes = new Uint8Array(end - start);
+    for (let at = 0; at < bytes.length; ++k) {
+      const part = this.parts[k].subarray(at === 0 ? from : 0);
+      bytes.set(part.subarray(0, bytes.length - at), at);
+      at += part.length;
+    }
+    return bytes;
+  }
+  // The part that byte i is in; the last for i at the end, -1 for none.
+  partOf(i) {
+    let lo = 0, hi = this.parts.length - 1;
+    while (lo < hi) {
+      const mid = (lo + hi + 1) >> 1;
+      if (this.starts[mid] <= i)
+        lo = mid;
+      else
+        hi = mid - 1;
+    }
+    return hi;
+  }
+}
+
 // Doubles the fullest of these columns once they are more than GROW_AT
 // full and the run will need more room than they have (`times` their
 // length, as reserve has it), as many as GROW_BYTES of copying allow (one
@@ -84,8 +129,8 @@ export function reserve(columns, times) {
 
 // Every column of session s.
 export const columnsOf = (s) =>
-    [s.out, s.text, s.stacks.at, s.stacks.slots, ...Object.values(s.reads),
-     ...Object.values(s.steps)];
+    [s.text, s.stacks.at, s.stacks.slots, ...Object.values(s.echoes),
+     ...Object.values(s.reads), ...Object.values(s.steps)];
 
 // The stack before any step.
 export const EMPTY_STACK = {
@@ -104,15 +149,15 @@ export const newSession = () => ({
   given: [],         // every byte given to it, for links and the exercise file
   givenAt: [],       // where each chunk of given begins in the bytes given
   givenBytes: 0,
-  readBytes: 0,                 // bytes its reads have taken
-  closing: false,               // the input ends once the queue is read
-  out: new Column(Uint8Array),  // its standard output
-  lineStart: 0,                 // where the output line being written began
+  readBytes: 0,       // bytes its reads have taken
+  closing: false,     // the input ends once the queue is read
+  out: new Chunks(),  // its standard output
+  lineStart: 0,       // where the output line being written began
   // Each line given: where it starts in the bytes given, and the chunk of
   // given it came in; its bytes run to the next line's start (lineBytes).
   lines: {start: new Column(Uint32Array), chunk: new Column(Int32Array)},
   lineAt: 0,  // the line the next read starts in
-  echoes: [],
+  echoes: {at: new Column(Uint32Array), line: new Column(Int32Array)},
   reads: {
     line: new Column(Int32Array),
     first: new Column(Int32Array),
@@ -143,6 +188,7 @@ export const newSession = () => ({
   closed: false,  // a restart ended it
   big: false,     // the run is long enough to show its progress and a Stop
   stopping: false,
+  undrawn: 0,  // slices of the run added and not drawn yet
   ended: false,
   waiting: [],  // input given during a run, given to it after: {bytes, close}
   run: null,    // the run going on, or the last: {from, to} in lines
@@ -331,10 +377,12 @@ export const stackBefore = (s, read) => stackAt(s, read.first - 1);
 // The output with each line's echo where a terminal shows it, as chunks.
 export function withEchoes(s) {
   const chunks = [];
+  const echoes = s.echoes;
   let at = 0;
-  for (const echo of s.echoes) {
-    chunks.push(s.out.view(at, echo.at), lineBytes(s, echo.line));
-    at = echo.at;
+  for (let i = 0; i < echoes.at.length; ++i) {
+    chunks.push(
+        s.out.view(at, echoes.at.data[i]), lineBytes(s, echoes.line.data[i]));
+    at = echoes.at.data[i];
   }
   chunks.push(s.out.view(at));
   return chunks;

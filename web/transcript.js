@@ -21,8 +21,8 @@ import {rowsOf} from './bytes.js';
 import {$, typingLine} from './dom.js';
 import {Column, lineBytes} from './session.js';
 
-const GROUP_LINES = 50;  // blocks in one group
-const SHELF_GROUPS = 5;  // groups in one shelf
+const GROUP_LINES = 10;   // blocks in one group
+const SHELF_GROUPS = 25;  // groups in one shelf
 const SHELF_BLOCKS = GROUP_LINES * SHELF_GROUPS;
 const WHOLE_LINES = 2000;  // a session of no more lines is built whole
 // The most a placeholder stands for (px): the browser lays out no element
@@ -115,17 +115,18 @@ function restart(s) {
 }
 
 // Notes the blocks of the echoes up to end: where each begins (the line its
-// prompt stands on, after the last line end before its echo), and the rows
-// of the block it ends.
+// prompt stands on, after the last line end before its echo). The rows of
+// the block it ends are counted when first asked (rowsAt).
 function addBlocks(s, end) {
-  while (drawn.echoAt < s.echoes.length && s.echoes[drawn.echoAt].at <= end) {
-    const echo = s.echoes[drawn.echoAt++];
+  const echoAt = s.echoes.at;
+  while (drawn.echoAt < echoAt.length && echoAt.data[drawn.echoAt] <= end) {
     const b = blockCount() - 1;  // the block it ends
-    const textAt = b > 0 ? s.echoes[b - 1].at : 0;
-    const nl = s.out.view(textAt, echo.at).lastIndexOf(10);
+    const textAt = b > 0 ? echoAt.data[b - 1] : 0;
+    const at = echoAt.data[drawn.echoAt++];
+    const nl = s.out.view(textAt, at).lastIndexOf(10);
     const start = nl < 0 ? textAt : textAt + nl + 1;
     if (b === 0) drawn.cols = measured().cols;
-    drawn.rows.push(rowsOf(piecesOf(s, b, start), measured().cols));
+    drawn.rows.push(UNCOUNTED);
     drawn.starts.push(start);
   }
 }
@@ -136,10 +137,10 @@ function addBlocks(s, end) {
 function piecesOf(s, b, end) {
   const start = drawn.starts.data[b];
   if (b === 0) return [s.out.view(start, end)];
-  const echo = s.echoes[b - 1];
+  const at = s.echoes.at.data[b - 1];
   return [
-    s.out.view(start, echo.at), lineBytes(s, echo.line),
-    s.out.view(echo.at, end)
+    s.out.view(start, at), lineBytes(s, s.echoes.line.data[b - 1]),
+    s.out.view(at, end)
   ];
 }
 
@@ -150,7 +151,7 @@ function newBlock(s, b) {
   const pieces = piecesOf(s, b, blockEnd(b));
   const text = pieces.pop();
   if (b > 0) {
-    const line = s.echoes[b - 1].line;
+    const line = s.echoes.line.data[b - 1];
     block.className = 'entry';
     block.dataset.line = String(line + 1);
     if (line === drawn.chosenLine) mark(block, shelfOf(b));
@@ -213,15 +214,31 @@ function sizeGroup(b) {
   group.style.containIntrinsicSize = `auto ${rows * measured().line}px`;
 }
 
-function sumRows(from, to) {
+// The rows of blocks from up to to, all ended; once they pass `most`, the
+// sum so far stands for any sum larger.
+function sumRows(from, to, most = Infinity) {
   let rows = 0;
-  for (let b = from; b < to; ++b) rows += drawn.rows.data[b];
+  for (let b = from; b < to && rows <= most; ++b) rows += rowsAt(b);
   return rows;
 }
 
-// The height of shelf k, whose blocks have all ended, from their text.
-const shelfHeight = (k) =>
-    sumRows(k * SHELF_BLOCKS, (k + 1) * SHELF_BLOCKS) * measured().line;
+// The rows block b takes, ended, counted the first time they are asked: a
+// long run's blocks far from the view are seldom all asked, as a shelf's
+// placeholder stands for no more than PLACEHOLDER_MAX of them.
+const UNCOUNTED = 0xffffffff;
+function rowsAt(b) {
+  const rows = drawn.rows.data;
+  if (rows[b] === UNCOUNTED)
+    rows[b] = rowsOf(piecesOf(drawn.session, b, blockEnd(b)), measured().cols);
+  return rows[b];
+}
+
+// The height of shelf k, whose blocks have all ended, from their text; once
+// past PLACEHOLDER_MAX, a height past it.
+const shelfHeight = (k) => sumRows(
+                               k * SHELF_BLOCKS, (k + 1) * SHELF_BLOCKS,
+                               PLACEHOLDER_MAX / measured().line) *
+    measured().line;
 
 // Shelf k, after the others: built, or a placeholder.
 function newShelf(k, built) {
@@ -392,16 +409,17 @@ export function chooseLine(n) {
 // The block of line n's echo, or -1 if it is not drawn; the echoes come
 // in the order of their lines.
 function blockOfLine(n) {
-  const echoes = drawn.session?.echoes ?? [];
+  if (!drawn.session) return -1;
+  const lines = drawn.session.echoes.line.data;
   let lo = 0, hi = drawn.echoAt;
   while (lo < hi) {
     const mid = (lo + hi) >> 1;
-    if (echoes[mid].line < n)
+    if (lines[mid] < n)
       lo = mid + 1;
     else
       hi = mid;
   }
-  return lo < drawn.echoAt && echoes[lo].line === n ? lo + 1 : -1;
+  return lo < drawn.echoAt && lines[lo] === n ? lo + 1 : -1;
 }
 
 // --- The typing line --------------------------------------------------

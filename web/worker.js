@@ -11,8 +11,8 @@
 // buffer; a Stop drops what it has read ahead beyond its line.
 //
 // The page sends {feed: bytes, close} to give input (never during a run),
-// {stop: true} to end a run at the line it reads, {drawn: true} once it
-// has drawn a slice, {stack: true} to be sent the program's own stack,
+// {stop: true} to end a run at the line it reads, {drawn: n} once it
+// has drawn n slices, {stack: true} to be sent the program's own stack,
 // bottom first, as {stack: values}, and {format: {f, prec}} to be sent a
 // double as the program writes it at prec digits, as {formatted: text};
 // the worker sends slices: see sliceOf.
@@ -269,7 +269,7 @@ function lineEnd(at) {
 
 onmessage = ({data}) => {
   if (data.drawn) {
-    --ahead;
+    ahead -= data.drawn;
     if (wake && ahead < AHEAD) {
       wake();
       wake = null;

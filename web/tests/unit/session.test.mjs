@@ -9,7 +9,7 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {allBytes} from '../../bytes.js';
-import {addLines, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, reserve, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
+import {addLines, Chunks, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, reserve, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
 
 import {KINDS} from './fixture.mjs';
 
@@ -277,4 +277,31 @@ describe('Session/Columns', () => {
       });
     }
   });
+});
+
+describe('Session/Chunks', () => {
+  test(
+      'every view is the bytes between its ends, wherever the parts end',
+      () => {
+        const bytes = Uint8Array.from({length: 23}, (_, i) => 65 + i);
+        // part lengths, empty parts among them
+        const splits =
+            [[23], [1, 22], [5, 0, 5, 13], [1, 1, 1, 20], [10, 10, 3]];
+        for (const split of splits) {
+          const c = new Chunks();
+          let at = 0;
+          for (const n of split) {
+            c.pushAll(bytes.subarray(at, at + n));
+            at += n;
+          }
+          assert.equal(c.length, 23);
+          for (let start = 0; start <= 23; ++start)
+            for (let end = start; end <= 23; ++end)
+              assert.deepEqual(
+                  c.view(start, end), bytes.subarray(start, end),
+                  `${split}: ${start}..${end}`);
+          assert.deepEqual(c.view(), bytes);
+        }
+        assert.equal(new Chunks().view().length, 0);
+      });
 });
