@@ -37,24 +37,27 @@ export const newKeeper = (storage, key, list = null, stored = 0) =>
 
 // Writes the input (a list of byte arrays of total bytes) to the keeper's
 // storage: the chunks from the last one written on, or all of them for
-// another list (the input was cut), and its head. Whether it is kept; when
-// the storage refuses, what was written of it is taken away.
+// another list, and its head. A list cut from the keeper's (a Stop cuts
+// the input: cutGiven) keeps what was written of the bytes before the cut.
+// Whether it is kept; when the storage refuses, what was written of it is
+// taken away.
 export function keepInput(keeper, list, total) {
   if (keeper.refused) return false;
-  const from = keeper.list === list ? Math.min(keeper.stored, total) : 0;
+  const same = keeper.list === list || cutFrom(list, keeper.list);
+  const from = same ? Math.min(keeper.stored, total) : 0;
   if (keeper.list === list && from === total && keeper.stored === total)
     return true;
   const {storage, key} = keeper;
-  // (chunks written ahead for this list are not written again)
+  // (whole chunks written ahead for these bytes are not written again)
   const covered = Math.ceil(from / TAB_CHUNK) * TAB_CHUNK;
-  const ahead = keeper.list === list && keeper.ahead > covered ?
-      Math.min(keeper.ahead, total) :
-      covered;
+  const whole =
+      Math.min(keeper.ahead, Math.floor(total / TAB_CHUNK) * TAB_CHUNK);
+  const ahead = same && whole > covered ? whole : covered;
   try {
     for (const {n, text} of tabChunks(list, total, from, covered)
              .concat(ahead < total ? tabChunks(list, total, ahead) : []))
       storage.setItem(tabChunk(key, n), text);
-    const last = Math.ceil(keeper.stored / TAB_CHUNK);
+    const last = Math.ceil(Math.max(keeper.stored, keeper.ahead) / TAB_CHUNK);
     for (let n = Math.ceil(total / TAB_CHUNK); n < last; ++n)
       storage.removeItem(tabChunk(key, n));  // past a cut
     storage.setItem(tabHead(key), String(total));
@@ -67,6 +70,17 @@ export function keepInput(keeper, list, total) {
   keeper.stored = total;
   keeper.ahead = 0;
   return true;
+}
+
+// Whether list is the list `kept` cut short: its arrays the same as kept's,
+// in the same memory, but its last, which may be shorter.
+function cutFrom(list, kept) {
+  if (!kept || list.length > kept.length) return false;
+  const same = (a, b) => a.buffer === b.buffer && a.byteOffset === b.byteOffset;
+  return list.every(
+      (a, i) => same(a, kept[i]) &&
+          (a.length === kept[i].length ||
+           (i === list.length - 1 && a.length < kept[i].length)));
 }
 
 // Writes, ahead of keepInput, at most `most` bytes of the input's whole

@@ -157,6 +157,36 @@ describe('Tab input/Keeping', () => {
             }
       });
 
+  test(
+      'a Stop\'s cut keeps the chunks written before it, and drops those past it',
+      () => {
+        const C = TAB_CHUNK;
+        const bytes = Uint8Array.from({length: 6 * C}, (_, i) => (i * 3) & 255);
+        // kept whole up to `stored`, then written ahead to 4C, then cut
+        for (const stored of [0, 5, C + 7])
+          for (const kept of [5, C, C + 9, 3 * C, 3 * C + 1, 4 * C + 2]) {
+            const what = `${stored} kept whole, cut at ${kept}`;
+            const storage = fakeStorage();
+            const keeper = newKeeper(storage, 'k');
+            const list = [bytes.subarray(0, stored)];
+            if (stored > 0) assert.ok(keepInput(keeper, list, stored));
+            list.push(bytes.subarray(stored));
+            while (keeper.ahead < 4 * C) keepAhead(keeper, list, 6 * C, C);
+            // as cutGiven cuts it: the same arrays, the last made shorter
+            const cut = kept <= stored ?
+                [list[0].subarray(0, kept)] :
+                [list[0], list[1].subarray(0, kept - stored)];
+            storage.writes = [];
+            assert.ok(keepInput(keeper, cut, kept), what);
+            assert.deepEqual(readInput(storage, 'k'), bytes.subarray(0, kept));
+            assert.equal(storage.length, 1 + Math.ceil(kept / C), what);
+            // the chunk the cut is in (the one a prefix ended in), the head
+            assert.ok(storage.writes.length <= 3, `${what}: ${storage.writes}`);
+            if (stored === 0 && kept % C !== 0 && kept < 4 * C)
+              assert.equal(storage.writes.length, 2, what);
+          }
+      });
+
   test('what the tab does not hold, or holds broken, reads as none', () => {
     const storage = fakeStorage();
     assert.equal(readInput(storage, 'k1'), null);
