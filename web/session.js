@@ -257,6 +257,25 @@ export function cutGiven(s, kept) {
 }
 
 export const stepCount = (s) => s.steps.read.length;
+
+// The steps whose lines end in the output from byte `from` to byte `to`:
+// each step is an output line of its own, ended by its own newline.
+export const stepsWithin = (s, from, to) =>
+    firstStepEndingAt(s, to) - firstStepEndingAt(s, from);
+
+// The first step whose line ends at byte `at` of the output or after it.
+function firstStepEndingAt(s, at) {
+  const end = s.steps.end.data;
+  let lo = 0, hi = stepCount(s);
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (end[mid] < at)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
+}
 export const kindOf = (s, k) => s.kinds[s.steps.kind.data[k]].name;
 
 // Step k as an object: {read, token, start, end, kind, value, pops, node},

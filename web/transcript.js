@@ -19,7 +19,7 @@
 
 import {rowsOf} from './bytes.js';
 import {$, typingLine} from './dom.js';
-import {Column, lineBytes} from './session.js';
+import {Column, lineBytes, stepsWithin} from './session.js';
 
 const GROUP_LINES = 10;   // blocks in one group
 const SHELF_GROUPS = 25;  // groups in one shelf
@@ -234,11 +234,16 @@ function rowsAt(b) {
 }
 
 // The height of shelf k, whose blocks have all ended, from their text; once
-// past PLACEHOLDER_MAX, a height past it.
-const shelfHeight = (k) => sumRows(
-                               k * SHELF_BLOCKS, (k + 1) * SHELF_BLOCKS,
-                               PLACEHOLDER_MAX / measured().line) *
-    measured().line;
+// past PLACEHOLDER_MAX, a height past it. Its steps' lines take a row each
+// at least, so that a shelf of many steps is past it uncounted.
+function shelfHeight(k) {
+  const {line} = measured();
+  const from = k * SHELF_BLOCKS, to = (k + 1) * SHELF_BLOCKS;
+  const starts = drawn.starts.data;
+  const least = stepsWithin(drawn.session, starts[from], starts[to]) * line;
+  if (least > PLACEHOLDER_MAX) return least;
+  return sumRows(from, to, PLACEHOLDER_MAX / line) * line;
+}
 
 // Shelf k, after the others: built, or a placeholder.
 function newShelf(k, built) {

@@ -9,9 +9,9 @@ import {describe, test} from 'node:test';
 import {fileURLToPath} from 'node:url';
 
 import {allBytes} from '../../bytes.js';
-import {addLines, Chunks, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, reserve, STACK_EVERY, stackAt, stackNow, stepAt, valueOf} from '../../session.js';
+import {addLines, Chunks, Column, cutGiven, growAhead, keepStacks, lineBytes, lineCount, lineOfByte, lineStart, newSession, reserve, STACK_EVERY, stackAt, stackNow, stepAt, stepsWithin, valueOf} from '../../session.js';
 
-import {KINDS} from './fixture.mjs';
+import {KINDS, LINES, sessionOf} from './fixture.mjs';
 
 const root =
     path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../../..');
@@ -224,6 +224,16 @@ describe('Session/Steps', () => {
         assert.equal(stackAt(s, k).depth, step.stack.length, what);
       });
     }
+  });
+
+  test('the steps within a stretch of output are its lines\' ends', () => {
+    const s = sessionOf([LINES.fourteen, LINES.zero, LINES.unknown]);
+    const out = s.out.view();
+    for (let from = 0; from <= out.length; ++from)
+      for (let to = from; to <= out.length; ++to) {
+        const ends = out.subarray(from, to).filter((c) => c === 10).length;
+        assert.equal(stepsWithin(s, from, to), ends, `${from}..${to}`);
+      }
   });
 });
 
