@@ -519,23 +519,24 @@ describe('Drawing/Long transcript', () => {
 
 // The rows line n's block takes as the page laid it out, and as the model
 // (bytes.js's rowsOf) counts them for its text at the console's columns.
+// The columns and the line's height are measured here in ways of the
+// test's own, not by the page's probe: the block's font's advance on a
+// canvas, and the height of line 1's block over its lines, each short.
 async function rowsLaidAndCounted(n) {
   const at = await page.evaluate((n) => {
     const t = document.getElementById('transcript');
-    const probe = document.createElement('div');
-    probe.style.cssText = 'padding: 0 var(--side); white-space: pre';
-    const span = document.createElement('span');
-    span.textContent = 'x'.repeat(100);
-    probe.append(span);
-    t.append(probe);
-    const width =
-        probe.clientWidth - 2 * parseFloat(getComputedStyle(probe).paddingLeft);
-    const line = probe.getBoundingClientRect().height;
-    const cols = Math.round(width / (span.getBoundingClientRect().width / 100));
-    probe.remove();
     const block = t.querySelector(`[data-line="${n}"]`);
+    const style = getComputedStyle(block);
+    const pen = document.createElement('canvas').getContext('2d');
+    pen.font = style.font;
+    const advance = pen.measureText('x'.repeat(1000)).width / 1000;
+    const width = block.clientWidth - parseFloat(style.paddingLeft) -
+        parseFloat(style.paddingRight);
+    const first = t.querySelector('[data-line="1"]');
+    const line = first.getBoundingClientRect().height /
+        (first.textContent.split('\n').length - 1);
     return {
-      cols,
+      cols: Math.floor(width / advance + 0.01),
       laid: block.getBoundingClientRect().height / line,
       text: block.textContent
     };
