@@ -86,10 +86,19 @@ export function question(s, k) {
 }
 
 // What a read of the line reader is in words: its line, or a part of it
-// when the program cut the line.
+// when the program cut the line. The read that meets the end of input,
+// whose one step is the end, stands with the last line's number and is no
+// part of it.
 export function partOf(s, r) {
   const line = s.reads.line;
-  const cut = (r > 0 && line.data[r - 1] === line.data[r]) ||
-      (r + 1 < line.length && line.data[r + 1] === line.data[r]);
+  const sameLine = (q) => q >= 0 && q < line.length &&
+      line.data[q] === line.data[r] && !endsInput(s, q);
+  const cut = sameLine(r - 1) || sameLine(r + 1);
   return cut ? `this part of line ${line.data[r] + 1}` : 'this line';
+}
+
+// Whether read r does nothing but end the input.
+function endsInput(s, r) {
+  const d = s.reads;
+  return d.count.data[r] === 1 && kindOf(s, d.first.data[r]) === 'end';
 }

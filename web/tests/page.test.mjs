@@ -607,6 +607,31 @@ describe('Page/Stepping', () => {
         `line cut at ${limits.line} bytes: the rest is the next line`);
     await page.close();
   });
+
+  test(
+      'the end of input is no part of the last line: a line is a part only where the program cut it',
+      async () => {
+        await open();
+        const long = '1 '.repeat(Math.floor(limits.line / 2) + 1);
+        // each set of lines, with the words of each line's step position
+        for (const [lines, words] of [
+                 [['3 4 +', '1 2 +'], ['this line', 'this line']],
+                 [['3 4 +', long], ['this line', 'this part of line 2']]]) {
+          await page.locator('#restart').click();
+          await idle();
+          await page.locator('#line').click();
+          for (const line of lines) await type(line);
+          await page.keyboard.press('Control+d');
+          await page.waitForSelector('body[data-state=ended]');
+          for (const [i, want] of words.entries()) {
+            await page.locator(`#transcript [data-line="${i + 1}"]`).click();
+            assert.match(
+                await page.locator('#step-pos').textContent(),
+                new RegExp(`^Step 1 of \\d+ of ${want};`), `line ${i + 1}`);
+          }
+        }
+        await page.close();
+      });
 });
 
 describe('Page/AsAPerson', () => {
