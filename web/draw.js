@@ -143,7 +143,7 @@ function drawTranscript(s, v) {
   const revealed = revealedOf(v.predict, stepCount(s));
   const end =
       revealed < stepCount(s) ? s.steps.start.data[revealed] : s.out.length;
-  return appendTranscript(s, end, v.follow);
+  return appendTranscript(s, end);
 }
 
 // A phone's keyboard may cover the typing line where the browser does not

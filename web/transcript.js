@@ -47,7 +47,6 @@ const onScreen = () => ({
   cols: 0,      // the console's columns they were counted at, until it changed
   shelves: [],  // each shelf: {el, built}
   placing: new Set(),  // the shelves built
-  stale: new Set(),    // shelves built that miss their last blocks
   text: null,          // the text node the last block's output goes to
   textDecoder: new TextDecoder(),
   block: null,        // the last block
@@ -70,11 +69,11 @@ const blockEnd = (b) =>
     b + 1 < blockCount() ? drawn.starts.data[b + 1] : drawn.outAt;
 
 // Appends what the program wrote since the last render (in predict mode,
-// up to the step asked); end is where that ends in the output; follow
-// whether the view follows the end. Returns whether anything was added.
+// up to the step asked); end is where that ends in the output. Returns
+// whether anything was added.
 // Its work is that of the new blocks, and at most a shelf's, however long
 // the session.
-export function drawTranscript(s, end, follow) {
+export function drawTranscript(s, end) {
   if (drawn.session !== s) restart(s);
   const before = drawn.outAt, from = blockCount(), oldLast = lastShelf();
   addBlocks(s, end);
@@ -84,16 +83,9 @@ export function drawTranscript(s, end, follow) {
     return drawn.outAt !== before;
   }
   const last = shelfOf(blockCount() - 1);
-  // The last shelf gets its new blocks while it stays the last, or the
-  // reader is not at the end, or it holds the chosen line. Else it goes
-  // on, its last blocks missing, until placeShelves empties it (and builds
-  // it again if the new last shelf is short enough to leave it in view)
-  // before the frame is drawn.
-  const keep = last === oldLast || !lazy() || !follow || holdsChosen(oldLast);
-  if (keep)
-    endBlock(s, drawn.starts.data[from]);
-  else
-    drawn.stale.add(oldLast);
+  // The block that was the last ends, in whatever shelf: a long run's view,
+  // pinned to where the end was a slice before, shows it.
+  endBlock(s, drawn.starts.data[from]);
   drawn.outAt = Math.max(drawn.outAt, end);
   for (let k = oldLast + 1; k <= last; ++k) newShelf(k, k === last || !lazy());
   for (let b = from; b < blockCount(); ++b)
@@ -266,14 +258,13 @@ function empty(k, height) {
   drawn.placing.delete(k);
 }
 
-// Builds shelf k's blocks from the session, anew if it was built and
-// misses its last blocks: none of them is the last block, which the last
-// shelf, always built, holds.
+// Builds shelf k's blocks from the session, anew if it was built: none of
+// them is the last block, which the last shelf, always built, holds.
 function fill(k) {
   const shelf = drawn.shelves[k];
   shelf.built = true;
   drawn.placing.add(k);
-  shelf.el.replaceChildren();  // (a shelf that misses its last blocks)
+  shelf.el.replaceChildren();
   shelf.el.classList.remove('far');
   shelf.el.style.height = '';
   const to = Math.min((k + 1) * SHELF_BLOCKS, blockCount());
@@ -284,12 +275,11 @@ function fill(k) {
 
 // Where the shelves stand to the view, once a frame after a scroll or a
 // render: those near it (NEAR views above and below) are built, and those
-// far from it emptied, but the last and the chosen line's, as are those a
-// long run left missing their last blocks. A shelf changed above the view
-// moves the view by what its height changed, so that what is in view stays
-// where it was; while a scroll is under way those wait for it to end, as
-// setting the scroll would stop the browser's animation of it (Home, End,
-// a page, the wheel) short of where it was going, and so do placeholders
+// far from it emptied, but the last and the chosen line's. A shelf changed
+// above the view moves the view by what its height changed, so that what is in
+// view stays where it was; while a scroll is under way those wait for it to
+// end, as setting the scroll would stop the browser's animation of it (Home,
+// End, a page, the wheel) short of where it was going, and so do placeholders
 // that would grow as they are built.
 let shiftedTo = -1;
 let placePending = false;
@@ -331,7 +321,7 @@ function placeShelves() {
   const near = (at) =>
       at.bottom >= view.top - margin && at.top <= view.bottom + margin;
   const box = (k) => drawn.shelves[k].el.getBoundingClientRect();
-  const redo = (k) => !drawn.shelves[k].built || drawn.stale.has(k);
+  const redo = (k) => !drawn.shelves[k].built;
   // While a scroll runs, no shelf above the view's top changes, as that
   // would move the view, nor a placeholder shorter than its text, as its
   // growing would leave End short of the end.
@@ -361,13 +351,9 @@ function placeShelves() {
   for (const [k, at] of empties) {
     const height = Math.min(shelfHeight(k), PLACEHOLDER_MAX);
     empty(k, height);
-    drawn.stale.delete(k);
     if (at.top < view.top) by += height - at.height;
   }
-  for (const [k] of fills) {
-    fill(k);
-    drawn.stale.delete(k);
-  }
+  for (const [k] of fills) fill(k);
   for (const [k, at] of fills)
     if (at.top < view.top) by += box(k).height - at.height;
   if (by === 0) return;
@@ -401,8 +387,7 @@ export function chooseLine(n) {
   const b = blockOfLine(n);
   if (b > 0) {
     const k = shelfOf(b);
-    // (built anew if a long run left it missing its last blocks)
-    if (!drawn.shelves[k].built || drawn.stale.delete(k)) fill(k);
+    if (!drawn.shelves[k].built) fill(k);
     const group =
         drawn.shelves[k]
             .el.children[Math.floor(b / GROUP_LINES) - k * SHELF_GROUPS];
@@ -496,7 +481,6 @@ function resizeShelves() {
       fill(k);
     else
       empty(k, Math.min(shelfHeight(k), PLACEHOLDER_MAX));
-    drawn.stale.delete(k);
   }
   const last = lastShelf() * SHELF_BLOCKS;
   for (let b = last + GROUP_LINES - 1; b < drawn.rows.length; b += GROUP_LINES)

@@ -503,6 +503,63 @@ describe('Drawing/Long transcript', () => {
         await close();
       });
 
+  test(
+      'during a long file\'s run the console shows its lines as they come, each line once',
+      async () => {
+        await open(pageUrl, DESKTOP);
+        // each frame of the run, once laid out and before it is painted (a
+        // ResizeObserver's time, its probe resized at each frame): whether
+        // a line in view is drawn, and the blocks in view that end in a
+        // prompt which the next block has too
+        await page.evaluate(() => {
+          const t = document.getElementById('transcript');
+          const probe = document.body.appendChild(document.createElement('i'));
+          window.frames = [];
+          const look = () => {
+            const view = t.getBoundingClientRect();
+            const all = [...t.querySelectorAll('[data-line]')];
+            const inView = all.filter(
+                (b) => b.getBoundingClientRect().bottom > view.top &&
+                    b.getBoundingClientRect().top < view.bottom);
+            window.frames.push({
+              shown: inView.some(
+                  (b) => b.checkVisibility({contentVisibilityAuto: true})),
+              twice: inView
+                         .filter(
+                             (b) => b !== all[all.length - 1] &&
+                                 b.textContent.endsWith('input > '))
+                         .map((b) => b.dataset.line)
+            });
+          };
+          new ResizeObserver(() => {
+            if (document.body.dataset.state === 'running') look();
+          }).observe(probe);
+          let tick = 0;
+          const resize = () => {
+            probe.style.display = 'block';
+            probe.style.width = `${++tick % 2 + 1}px`;
+            if (document.body.dataset.state !== 'ended')
+              requestAnimationFrame(resize);
+          };
+          requestAnimationFrame(resize);
+        });
+        await page.locator('#open').setInputFiles({
+          name: 'long.txt',
+          mimeType: 'text/plain',
+          buffer: Buffer.from('12 7 * 3 -\n'.repeat(150000))
+        });
+        await page.waitForSelector('body[data-state=ended]');
+        const seen = await page.evaluate(() => window.frames);
+        const running = seen.slice(2, -1);  // past the run's first frames
+        assert.ok(running.length > 3, `${seen.length} frames`);
+        const blank = running.filter((f) => !f.shown).length;
+        assert.ok(
+            blank <= running.length / 4,
+            `${blank} of ${running.length} frames show no line`);
+        assert.deepEqual(running.flatMap((f) => f.twice), []);
+        await close();
+      });
+
   test('100,000 lines leave the page a few elements', async () => {
     await open(pageUrl, DESKTOP);
     await pasteLong(100000);
