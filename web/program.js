@@ -116,6 +116,7 @@ function onSlice(s, slice, hooks) {
     return;
   }
   s.running = false;
+  s.run.stopped = s.stopping;
   s.stopping = false;
   s.runs.push(s.run);
   s.run.to = lineCount(s);

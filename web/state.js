@@ -280,6 +280,7 @@ function ranInput(run) {
     keep(shown);
     state.owing = -1;
   }
+  if (run.stopped) said.push('Stopped');  // before what it came to
   if (v.predict.on) {
     // the end of input is not asked; a resumed attempt goes on where it was
     revealUpTo(Math.max(

@@ -730,6 +730,27 @@ describe('Page/AsAPerson', () => {
         await page.close();
       });
 
+  test(
+      'a run stopped is said to be stopped, with where it stopped',
+      async () => {
+        await open();
+        // lines of three steps a byte, so that the run outlasts a click
+        const heavy = '+'.repeat(limits.line - 1) + '\n';
+        const lines = Math.floor(2 * 2 ** 20 / heavy.length);
+        await listen('run-said');
+        await openBytes(heavy.repeat(lines));
+        await page.waitForSelector('body[data-state=running]');
+        await page.locator('#stop').click();
+        await idle();
+        const said = await heard('run-said');
+        assert.equal(said.length, 1, JSON.stringify(said));
+        const m = /^Stopped\. (\d+) lines ran, to line (\d+); /.exec(said[0]);
+        assert.ok(m, said[0]);
+        assert.ok(Number(m[2]) < lines, said[0]);
+        assert.doesNotMatch(said[0], /input has ended/);
+        await page.close();
+      });
+
   test('at the first step, the focus stays in the stepper', async () => {
     await open();
     await type('3 4 +');
