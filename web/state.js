@@ -125,13 +125,19 @@ const hooks = {
 // --- Input ----------------------------------------------------------------
 
 // Whether the page can hold a session of n more bytes of input; if not, a
-// note says so and names the console's command, which takes any size.
+// note says so (with what the session has run, when n alone would fit) and
+// names the console's command, which takes any size.
 function fits(n, what) {
-  if (state.session.givenBytes + n <= MAX_INPUT) return true;
+  const held = state.session.givenBytes;
+  if (held + n <= MAX_INPUT) return true;
+  const most = megabytes(MAX_INPUT);
+  const why = n <= MAX_INPUT ?
+      `with the ${megabytes(held)} this session has run, that passes the ` +
+          `most this page runs, ${most}, of input in a session` :
+      `this page runs at most ${most} of input in a session`;
   tell(
-      `${what} is ${megabytes(n)}; this page runs at most ${
-          megabytes(MAX_INPUT)} of input in a session. The console program ` +
-      'takes any size: postfix_nortation_calc < FILE');
+      `${what} is ${megabytes(n)}; ${why}. The console program takes any ` +
+      'size: postfix_nortation_calc < FILE');
   return false;
 }
 

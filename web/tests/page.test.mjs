@@ -796,6 +796,22 @@ describe('Page/AsAPerson', () => {
   });
 
   test(
+      'a file that fits alone but not after the lines already run is refused, saying what the session holds',
+      async () => {
+        await open();
+        await type('3 4 +');  // 6 bytes of input
+        await openBytes('1\n'.repeat(2 ** 20 - 1), 'big.txt');
+        const notice = page.locator('#notice');
+        await page.waitForFunction(
+            () => document.getElementById('notice').textContent !== '');
+        assert.match(
+            await notice.textContent(),
+            /^big\.txt is 2,097,150 bytes \(2\.000 MiB\); with the 6 bytes this session has run, that passes the most this page runs, 2,097,152 bytes \(2 MiB\), .*postfix_nortation_calc < FILE$/);
+        assert.equal(await page.locator('#transcript [data-line]').count(), 1);
+        await page.close();
+      });
+
+  test(
       'a file that is not text runs as the console runs it, with a note',
       async () => {
         await open();
