@@ -787,6 +787,7 @@ export function start(hash = null, {resume = false, attempt = true} = {}) {
       predict: newPredict(v.predict.on)  // a restart keeps the mode
     });
     effect('line', '');
+    effect('say run', '');  // what the run before came to stands no more
   });
   return loadProgram(s, hooks).then(({limits}) => {
     if (state.session !== s) return;  // restarted while loading

@@ -1150,6 +1150,8 @@ describe('Page/Controls', () => {
     assert.equal(
         await transcriptText(), '**** Postfix Nortation ****\ninput > ');
     assert.deepEqual(await stackView(), []);
+    // what the last run came to is of the run before: it stands no more
+    assert.equal(await page.locator('#run-said').textContent(), '');
     await type('9');
     assert.equal(
         await transcriptText(), terminalTranscript(['9']).afterLine[0]);
