@@ -730,6 +730,42 @@ describe('Page/AsAPerson', () => {
         await page.close();
       });
 
+  for (const [name, options] of [
+           ['desktop', {viewport: {width: 1280, height: 800}}], [
+             'phone', {
+               viewport: {width: 390, height: 844},
+               isMobile: true,
+               hasTouch: true
+             }
+           ]]) {
+    test(
+        `a long run's Stop shows where the file was opened, ${name}`,
+        async () => {
+          await openPage(pageUrl, options);
+          const line = await page.evaluate(() => calcPage.state.limits.line);
+          // lines of three steps a byte, so that the run outlasts the look
+          const heavy = '+'.repeat(line - 1) + '\n';
+          await page.locator('#open').setInputFiles({
+            name: 'heavy.txt',
+            mimeType: 'text/plain',
+            buffer: Buffer.from(
+                heavy.repeat(Math.floor(2 * 2 ** 20 / heavy.length)))
+          });
+          await page.waitForSelector('#stop', {state: 'visible'});
+          const at = await page.evaluate(() => {
+            const stop =
+                document.getElementById('stop').getBoundingClientRect();
+            return {top: stop.top, bottom: stop.bottom, height: innerHeight};
+          });
+          assert.ok(
+              at.top >= 0 && at.bottom <= at.height,
+              `Stop at ${at.top} to ${at.bottom} of ${at.height}`);
+          await page.locator('#stop').click();
+          await idle();
+          await page.close();
+        });
+  }
+
   test(
       'a run stopped is said to be stopped, with where it stopped',
       async () => {
