@@ -87,9 +87,12 @@ function cutFrom(list, kept) {
 // chunks past those its head covers, which a reload reads only once the
 // head says so: an input given at once is then kept a few chunks at each
 // slice of its run, not all in the task that ends it. Nothing for another
-// list (the input was cut).
+// list once the head is written (the input was cut); before it, another
+// list (cut, then given more) starts again from its first chunk, as those
+// written ahead hold another list's bytes.
 export function keepAhead(keeper, list, total, most) {
   if (keeper.refused || (keeper.list !== list && keeper.stored > 0)) return;
+  if (keeper.list !== list) keeper.ahead = 0;
   keeper.list = list;
   const from =
       Math.max(keeper.ahead, Math.ceil(keeper.stored / TAB_CHUNK) * TAB_CHUNK);
