@@ -212,6 +212,7 @@ describe('Tab input/Keeping', () => {
             all.set(list[0]);
             all.set(list[1], kept);
             assert.deepEqual(readInput(storage, 'k'), all, what);
+            assert.equal(storage.length, 1 + Math.ceil(total / C), what);
           }
       });
 
