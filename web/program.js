@@ -132,21 +132,26 @@ function onSlice(s, slice, hooks) {
 // begins (a slice that came between two frames would else be drawn and
 // then drawn over before it was seen), and tells the worker how many are
 // drawn, so that no frame lays out more than the few slices the worker
-// sends ahead. A hidden page draws no frames: it draws and tells at once.
-// Once stopped, the slices sent before the Stop are drawn with the last
-// one, in one frame.
+// sends ahead. A hidden page draws no frames: it draws and tells at once,
+// and so does a page hidden before the frame asked for, which would else
+// hold the run until it is shown. Once stopped, the slices sent before the
+// Stop are drawn with the last one, in one frame.
 function drawSoon(s, hooks) {
-  if (s.undrawn++ > 0) return;  // (the frame is asked for)
+  const hidden = document.visibilityState === 'hidden';
+  if (s.undrawn++ > 0 && !hidden) return;  // (the frame is asked for)
   const draw = () => {
-    if (s.closed) return;
+    document.removeEventListener('visibilitychange', draw);
+    if (s.closed || s.undrawn === 0) return;  // (drawn as the page hid)
     if (!s.stopping) hooks.progress();
     s.engine.postMessage({drawn: s.undrawn});
     s.undrawn = 0;
   };
-  if (document.visibilityState === 'hidden')
+  if (hidden) {
     draw();
-  else
-    requestAnimationFrame(draw);
+    return;
+  }
+  requestAnimationFrame(draw);
+  document.addEventListener('visibilitychange', draw);
 }
 
 // Gives bytes to the session's program, each line of them echoed as it is

@@ -87,9 +87,12 @@ function cutFrom(list, kept) {
 // chunks past those its head covers, which a reload reads only once the
 // head says so: an input given at once is then kept a few chunks at each
 // slice of its run, not all in the task that ends it. Nothing for another
-// list (the input was cut).
+// list once the head is written (the input was cut); before it, another
+// list (cut, then given more) starts again from its first chunk, those
+// written ahead, of the other list's bytes, taken away.
 export function keepAhead(keeper, list, total, most) {
   if (keeper.refused || (keeper.list !== list && keeper.stored > 0)) return;
+  if (keeper.list !== list) dropAhead(keeper);
   keeper.list = list;
   const from =
       Math.max(keeper.ahead, Math.ceil(keeper.stored / TAB_CHUNK) * TAB_CHUNK);
@@ -107,6 +110,14 @@ export function keepAhead(keeper, list, total, most) {
     keeper.refused = true;
     dropInput(keeper.storage, keeper.key);
   }
+}
+
+// Takes away the chunks written ahead of a keeper's list, whose head is not
+// written (none holds them).
+function dropAhead(keeper) {
+  for (let n = 0; n * TAB_CHUNK < keeper.ahead; ++n)
+    keeper.storage.removeItem(tabChunk(keeper.key, n));
+  keeper.ahead = 0;
 }
 
 // The input kept under key, or null when this tab's storage holds none (or

@@ -1791,6 +1791,61 @@ describe('Page/Trust', () => {
       });
 
   test(
+      'a long run goes on to its end in a tab hidden before its slices are drawn',
+      async () => {
+        usePage(await browser.newPage());
+        page.errors = [];
+        page.on('pageerror', (e) => page.errors.push(e));
+        // A tab as the browser keeps it: frames held (hold), then hidden,
+        // which says so and draws no frame until it is shown again.
+        await page.addInitScript(() => {
+          let hidden = false, holding = false;
+          const held = [];
+          const frame = requestAnimationFrame.bind(window);
+          Object.defineProperty(Document.prototype, 'visibilityState', {
+            get: () => hidden ? 'hidden' : 'visible',
+          });
+          window.requestAnimationFrame = (f) =>
+              frame((t) => hidden || holding ? held.push(f) : f(t));
+          const told = () => document.dispatchEvent(
+              new Event('visibilitychange', {bubbles: true}));
+          window.tab = {
+            hold: () => holding = true,
+            hide: () => (hidden = true, told()),
+            show: () => {
+              hidden = holding = false;
+              told();
+              for (const f of held.splice(0)) frame(f);
+            },
+          };
+        });
+        await page.goto(pageUrl);
+        await idle();
+        const input = '12 7 * 3 -\n'.repeat(100000);
+        await openBytes(input);
+        await page.waitForSelector('body[data-state=running]');
+        // The tab is hidden once the slices the worker sends ahead are in,
+        // before the frame that would draw them.
+        await page.evaluate(() => new Promise((done) => {
+                              tab.hold();
+                              const s = calcPage.state.session;
+                              const wait = () => s.undrawn >= 2 || !s.running ?
+                                  done(tab.hide()) :
+                                  setTimeout(wait);
+                              wait();
+                            }));
+        // (polled on a timer: a hidden tab runs no frames)
+        await page.waitForFunction(
+            () => !calcPage.state.session.running, null,
+            {polling: 100, timeout: 20000});
+        await page.evaluate(() => tab.show());
+        await page.waitForSelector('body[data-state=ended]');
+        assert.equal(await saved('#save'), native(input));
+        assert.deepEqual(page.errors, []);
+        await page.close();
+      });
+
+  test(
       'the embedded view at 640x480 holds the stepper and the question',
       async () => {
         await open(url + '?embed');

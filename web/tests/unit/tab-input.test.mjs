@@ -187,6 +187,35 @@ describe('Tab input/Keeping', () => {
           }
       });
 
+  test(
+      'what was written ahead of an input cut before it was kept is not taken for what is given after the cut',
+      () => {
+        const C = TAB_CHUNK;
+        const first = Uint8Array.from({length: 6 * C}, (_, i) => 65 + i % 26);
+        const then = Uint8Array.from({length: 5 * C}, (_, i) => 48 + i % 10);
+        // A long input written ahead to 4C, then cut by a Stop short of what
+        // the address holds (no head written), then more given in a run
+        // that writes ahead in turn, and is kept at its end.
+        for (const kept of [1, 1000, C, C + 3])
+          for (const more of [C - 1, 2 * C, 5 * C]) {
+            const what = `cut at ${kept}, ${more} more`;
+            const storage = fakeStorage();
+            const keeper = newKeeper(storage, 'k');
+            const given = [first];
+            while (keeper.ahead < 4 * C)
+              keepAhead(keeper, given, first.length, C);
+            const list = [first.subarray(0, kept), then.subarray(0, more)];
+            const total = kept + more;
+            keepAhead(keeper, list, total, 2 * C);
+            assert.ok(keepInput(keeper, list, total), what);
+            const all = new Uint8Array(total);
+            all.set(list[0]);
+            all.set(list[1], kept);
+            assert.deepEqual(readInput(storage, 'k'), all, what);
+            assert.equal(storage.length, 1 + Math.ceil(total / C), what);
+          }
+      });
+
   test('what the tab does not hold, or holds broken, reads as none', () => {
     const storage = fakeStorage();
     assert.equal(readInput(storage, 'k1'), null);
