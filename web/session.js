@@ -81,16 +81,22 @@ export class Chunks {
   }
   // The part that byte i is in; the last for i at the end, -1 for none.
   partOf(i) {
-    let lo = 0, hi = this.parts.length - 1;
-    while (lo < hi) {
-      const mid = (lo + hi + 1) >> 1;
-      if (this.starts[mid] <= i)
-        lo = mid;
-      else
-        hi = mid - 1;
-    }
-    return hi;
+    return firstFrom(this.starts, this.parts.length, i + 1) - 1;
   }
+}
+
+// Where in the first n numbers of `sorted`, an ascending array, the first
+// that is `value` or more is; n when none is.
+export function firstFrom(sorted, n, value) {
+  let lo = 0, hi = n;
+  while (lo < hi) {
+    const mid = (lo + hi) >> 1;
+    if (sorted[mid] < value)
+      lo = mid + 1;
+    else
+      hi = mid;
+  }
+  return lo;
 }
 
 // Doubles the fullest of these columns once they are more than GROW_AT
@@ -228,18 +234,8 @@ export function lineBytes(s, i) {
 
 // The last line that starts at byte `at` of the input or before it; -1 if
 // there is none.
-export function lineOfByte(s, at) {
-  const start = s.lines.start.data;
-  let lo = -1, hi = s.lines.start.length - 1;
-  while (lo < hi) {
-    const mid = (lo + hi + 1) >> 1;
-    if (start[mid] <= at)
-      lo = mid;
-    else
-      hi = mid - 1;
-  }
-  return lo;
-}
+export const lineOfByte = (s, at) =>
+    firstFrom(s.lines.start.data, s.lines.start.length, at + 1) - 1;
 
 // Keeps the first `kept` bytes given to session s, which end a line or the
 // line being read: the lines after them are gone, from the lines that echo
@@ -264,18 +260,8 @@ export const stepsWithin = (s, from, to) =>
     firstStepEndingAt(s, to) - firstStepEndingAt(s, from);
 
 // The first step whose line ends at byte `at` of the output or after it.
-function firstStepEndingAt(s, at) {
-  const end = s.steps.end.data;
-  let lo = 0, hi = stepCount(s);
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (end[mid] < at)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo;
-}
+const firstStepEndingAt = (s, at) =>
+    firstFrom(s.steps.end.data, stepCount(s), at);
 export const kindOf = (s, k) => s.kinds[s.steps.kind.data[k]].name;
 
 // Step k as an object: {read, token, start, end, kind, value, pops, node},

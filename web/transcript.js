@@ -19,7 +19,7 @@
 
 import {rowsOf} from './bytes.js';
 import {$, typingLine} from './dom.js';
-import {Column, lineBytes, stepsWithin} from './session.js';
+import {Column, firstFrom, lineBytes, stepsWithin} from './session.js';
 
 const GROUP_LINES = 10;   // blocks in one group
 const SHELF_GROUPS = 25;  // groups in one shelf
@@ -401,15 +401,8 @@ export function chooseLine(n) {
 function blockOfLine(n) {
   if (!drawn.session) return -1;
   const lines = drawn.session.echoes.line.data;
-  let lo = 0, hi = drawn.echoAt;
-  while (lo < hi) {
-    const mid = (lo + hi) >> 1;
-    if (lines[mid] < n)
-      lo = mid + 1;
-    else
-      hi = mid;
-  }
-  return lo < drawn.echoAt && lines[lo] === n ? lo + 1 : -1;
+  const i = firstFrom(lines, drawn.echoAt, n);
+  return i < drawn.echoAt && lines[i] === n ? i + 1 : -1;
 }
 
 // --- The typing line --------------------------------------------------
